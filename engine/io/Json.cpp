@@ -1,0 +1,79 @@
+#include "engine/io/Json.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+// Builds the value like nlohmann's own DOM builder, but stops the parse as soon as the nesting
+// passes MAX_JSON_DEPTH. The CBOR reader recurses once per level, so this also bounds its stack.
+class DepthLimitedSax {
+public:
+    explicit DepthLimitedSax(json& root) : dom_(root, false) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) {
+        return dom_.number_float(v, s);
+    }
+    bool string(json::string_t& v) { return dom_.string(v); }
+    bool binary(json::binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) { return ++depth_ <= MAX_JSON_DEPTH && dom_.start_object(n); }
+    bool key(json::string_t& k) { return dom_.key(k); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) { return ++depth_ <= MAX_JSON_DEPTH && dom_.start_array(n); }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    template <typename Exception>
+    bool parse_error(std::size_t pos, const std::string& token, const Exception& ex) {
+        failed_ = true;
+        return dom_.parse_error(pos, token, ex);
+    }
+
+    bool Failed() const { return failed_ || dom_.is_errored(); }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    int depth_ = 0;
+    bool failed_ = false;
+};
+
+template <typename Input>
+std::optional<json> ParseWith(Input&& input, nlohmann::json::input_format_t format) {
+    try {
+        json result;
+        DepthLimitedSax sax(result);
+        bool ok = json::sax_parse(std::forward<Input>(input), &sax, format, true);
+        if (!ok || sax.Failed()) return std::nullopt;
+        return result;
+    } catch (const std::exception&) {
+        return std::nullopt;  // size limits and allocation failures end the parse as well
+    }
+}
+
+}  // namespace
+
+std::optional<json> Json::Parse(std::string_view text) {
+    return ParseWith(text, json::input_format_t::json);
+}
+
+std::optional<json> Json::ParseCbor(std::span<const uint8_t> bytes) {
+    return ParseWith(bytes, json::input_format_t::cbor);
+}
+
+std::string Json::Dump(const json& j, int indent) {
+    try {
+        return j.dump(indent, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception&) {
+        return "null";
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/io/Paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+
+namespace engine {
+namespace {
+
+struct PathState {
+    std::mutex mutex;
+    std::string dataOverride;
+    std::string assetsOverride;
+    std::string ensuredDataDir;  // the data folder we already created (or found) once
+};
+
+PathState& State() {
+    static PathState* s = new PathState();  // lives through static teardown
+    return *s;
+}
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string HomeDir() {
+    std::string home = Env("HOME");
+    if (!home.empty()) return home;
+    struct passwd pw;
+    struct passwd* result = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return "/tmp";
+}
+
+std::string DefaultDataDir() {
+    std::string env = Env("BRINDLE_DATA_DIR");
+    if (!env.empty()) return env;
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    std::string xdg = Env("XDG_DATA_HOME");
+    if (!xdg.empty() && xdg.front() == '/') return Paths::Join(xdg, "brindle");
+    return Paths::Join(HomeDir(), ".local/share/brindle");
+}
+
+}  // namespace
+
+std::string Paths::ExecutableDir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string exe(buf, static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+std::string Paths::PersistentDataPath() {
+    auto& s = State();
+    std::string dir;
+    {
+        std::lock_guard lock(s.mutex);
+        dir = s.dataOverride.empty() ? DefaultDataDir() : s.dataOverride;
+        if (dir == s.ensuredDataDir) return dir;
+    }
+    if (Files::MakeDirs(dir)) {
+        std::lock_guard lock(s.mutex);
+        s.ensuredDataDir = dir;
+    }
+    return dir;
+}
+
+void Paths::SetPersistentDataPath(const std::string& dir) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.dataOverride = dir;
+}
+
+std::string Paths::AssetsPath() {
+    auto& s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.assetsOverride.empty()) return s.assetsOverride;
+    }
+    std::string env = Env("BRINDLE_ASSETS_DIR");
+    if (!env.empty()) return env;
+    std::string exeDir = ExecutableDir();
+    return exeDir.empty() ? std::string("assets") : Join(exeDir, "assets");
+}
+
+void Paths::SetAssetsPath(const std::string& dir) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.assetsOverride = dir;
+}
+
+std::string Paths::StreamingAssetsPath() {
+    return AssetsPath();
+}
+
+std::string Paths::Join(std::string_view a, std::string_view b) {
+    if (a.empty()) return std::string(b);
+    while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+    if (b.empty()) return std::string(a);
+    std::string out(a);
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    if (out.back() != '/') out += '/';
+    out.append(b);
+    return out;
+}
+
+}  // namespace engine

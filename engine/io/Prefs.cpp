@@ -1,0 +1,221 @@
+#include "engine/io/Prefs.h"
+
+#include <memory>
+#include <mutex>
+
+#include "engine/core/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/io/PrefsDb.h"
+
+namespace engine {
+namespace {
+
+struct PrefsState {
+    std::mutex mutex;
+    PrefsMap values;
+    PrefsKeySet dirty;      // keys written or deleted since the last save
+    bool clearAll = false;  // DeleteAll since the last save: every row goes first
+    std::unique_ptr<PrefsDb> db;
+    bool warnedMemoryOnly = false;
+};
+
+PrefsState& State() {
+    static PrefsState* s = new PrefsState();  // lives through static teardown
+    return *s;
+}
+
+// Called with the lock held on every use of the store.
+void NoteUse(PrefsState& s) {
+    if (s.db || s.warnedMemoryOnly) return;
+    s.warnedMemoryOnly = true;
+    Log::Warning("Prefs: used before the store was opened; values are kept in memory only");
+}
+
+bool SaveLocked(PrefsState& s) {
+    if (!s.db) return false;
+    if (s.dirty.empty() && !s.clearAll) return true;
+    auto result = s.db->Write(s.clearAll, s.dirty, s.values);
+    if (result == PrefsDb::WriteResult::Damaged) {
+        // Memory holds every value: move the bad file aside and write them all to a fresh one.
+        std::string path = s.db->Path();
+        s.db.reset();
+        std::string aside = PrefsDb::SetAside(path);
+        if (!aside.empty()) Log::Errorf("Prefs: the damaged store was kept as {}", aside);
+        PrefsMap ignored;
+        s.db = aside.empty() ? nullptr : PrefsDb::Open(path, ignored);
+        if (!s.db) return false;
+        PrefsKeySet all;
+        for (const auto& [key, value] : s.values) all.insert(key);
+        result = s.db->Write(true, all, s.values);
+    }
+    if (result != PrefsDb::WriteResult::Ok) return false;
+    s.dirty.clear();
+    s.clearAll = false;
+    return true;
+}
+
+template <typename T>
+T Get(std::string_view key, T def) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    NoteUse(s);
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return def;
+    if (auto* v = std::get_if<T>(&it->second)) return *v;
+    return def;
+}
+
+void Set(std::string_view key, PrefsValue value) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    NoteUse(s);
+    auto it = s.values.find(key);
+    if (it != s.values.end()) {
+        it->second = std::move(value);
+        if (s.dirty.find(key) == s.dirty.end()) s.dirty.emplace(key);
+    } else {
+        s.values.emplace(std::string(key), std::move(value));
+        s.dirty.emplace(key);
+    }
+}
+
+}  // namespace
+
+bool Prefs::Open(const std::string& path) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.db) {
+        SaveLocked(s);
+        s.db.reset();
+        s.values.clear();
+        s.dirty.clear();
+        s.clearAll = false;
+    }
+    PrefsMap loaded;
+    s.db = PrefsDb::Open(path, loaded);
+    if (!s.db) {
+        s.warnedMemoryOnly = true;  // the error just logged says it
+        return false;
+    }
+
+    // Changes made while in memory only are laid over what the file holds, and saved later.
+    if (!s.dirty.empty() || s.clearAll) {
+        Log::Infof("Prefs: keeping {} changes made before the store was opened", s.dirty.size());
+        if (!s.clearAll) {
+            for (const auto& key : s.dirty) {
+                auto it = s.values.find(key);
+                if (it == s.values.end())
+                    loaded.erase(key);
+                else
+                    loaded.insert_or_assign(key, it->second);
+            }
+            s.values = std::move(loaded);
+        }
+    } else {
+        s.values = std::move(loaded);
+    }
+    s.warnedMemoryOnly = false;
+    Log::Debugf("Prefs: opened {} ({} keys)", path, s.values.size());
+    return true;
+}
+
+bool Prefs::OpenDefault() {
+    return Open(Paths::Join(Paths::PersistentDataPath(), DEFAULT_FILE_NAME));
+}
+
+void Prefs::Close() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.db) {
+        if (!SaveLocked(s)) Log::Errorf("Prefs: {} unsaved changes lost on close", s.dirty.size());
+        s.db.reset();
+    }
+    s.values.clear();
+    s.dirty.clear();
+    s.clearAll = false;
+    s.warnedMemoryOnly = false;
+}
+
+bool Prefs::IsOpen() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.db != nullptr;
+}
+
+std::string Prefs::OpenPath() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.db ? s.db->Path() : std::string();
+}
+
+int32_t Prefs::GetInt(std::string_view key, int32_t def) {
+    return Get<int32_t>(key, def);
+}
+void Prefs::SetInt(std::string_view key, int32_t value) {
+    Set(key, value);
+}
+float Prefs::GetFloat(std::string_view key, float def) {
+    return Get<float>(key, def);
+}
+void Prefs::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view def) {
+    return Get<std::string>(key, std::string(def));
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+bool Prefs::HasKey(std::string_view key) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    NoteUse(s);
+    return s.values.find(key) != s.values.end();
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    NoteUse(s);
+    auto it = s.values.find(key);
+    if (it != s.values.end())
+        s.values.erase(it);
+    else if (s.db)
+        return;  // memory mirrors the open file: nothing stored, nothing to delete
+    // In memory only the file has not been read yet: remember the deletion for when it is.
+    if (s.dirty.find(key) == s.dirty.end()) s.dirty.emplace(key);
+}
+
+void Prefs::DeleteAll() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    NoteUse(s);
+    s.values.clear();
+    s.dirty.clear();
+    s.clearAll = true;
+}
+
+bool Prefs::Save() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    NoteUse(s);
+    return SaveLocked(s);
+}
+
+void Prefs::OnPauseOrQuit() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.db || (s.dirty.empty() && !s.clearAll)) return;
+    SaveLocked(s);
+}
+
+size_t Prefs::PendingChangeCount() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.dirty.size() + (s.clearAll ? 1 : 0);
+}
+
+}  // namespace engine
