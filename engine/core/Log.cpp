@@ -31,10 +31,14 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return spdlog::level::debug;
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -126,8 +130,9 @@ std::vector<LogEntry> LogCapture::Entries() const {
 
 bool LogCapture::Contains(std::string_view text) const {
     std::lock_guard lock(mutex_);
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const LogEntry& e) { return e.message.find(text) != std::string::npos; });
+    return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+        return e.message.find(text) != std::string::npos;
+    });
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
@@ -139,8 +144,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
 
 int LogCapture::Count(LogLevel level) const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(
-        std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.level == level; }));
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                          [&](const LogEntry& e) { return e.level == level; }));
 }
 
 void LogCapture::Clear() {

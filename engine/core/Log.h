@@ -63,7 +63,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<LogEntry> Entries() const;
-    bool Contains(std::string_view text) const;                   // any level
+    bool Contains(std::string_view text) const;  // any level
     bool Contains(LogLevel level, std::string_view text) const;
     int Count(LogLevel level) const;
     void Clear();

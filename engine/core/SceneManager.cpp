@@ -1,0 +1,51 @@
+#include "engine/core/SceneManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+void SceneManager::Register(const std::string& name, Builder build) {
+    builders_[name] = std::move(build);
+}
+
+bool SceneManager::Has(const std::string& name) {
+    return builders_.count(name) > 0;
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+    if (!Has(name)) {
+        Log::Errorf("Scene '{}' couldn't be loaded because it has not been registered", name);
+        return false;
+    }
+    pending_ = name;
+    return true;
+}
+
+void SceneManager::ProcessPendingLoad() {
+    if (pending_.empty()) return;
+    std::string name = std::move(pending_);
+    pending_.clear();
+    auto& world = World::Current();
+    world.FlushDestroys();
+    world.DestroySceneObjects();
+    Time::MarkLevelLoaded();
+    active_ = name;
+    {
+        BuildScope scope;
+        try {
+            builders_[name]();
+        } catch (const std::exception& e) {
+            Log::Errorf("building scene '{}' threw: {}", name, e.what());
+        }
+    }
+    sceneLoaded.Raise(name);
+}
+
+void SceneManager::Reset() {
+    active_.clear();
+    pending_.clear();
+}
+
+}  // namespace engine
