@@ -45,6 +45,31 @@ std::optional<std::string> TextOf(const json& v) {
     return std::nullopt;
 }
 
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// Keys that name a credential are secret even before the code declares them, so a value read
+// from the file can never be logged in the meantime.
+bool LooksSecret(std::string_view key) {
+    std::string last =
+        Lower(key.substr(key.rfind('.') == std::string_view::npos ? 0 : key.rfind('.') + 1));
+    return last == "api_key" || last == "apikey" || last.find("secret") != std::string::npos ||
+           last.find("password") != std::string::npos || last.find("token") != std::string::npos;
+}
+
+Entry& EntryFor(SettingsState& s, std::string_view key) {
+    auto it = s.entries.find(key);
+    if (it == s.entries.end()) {
+        it = s.entries.emplace(std::string(key), Entry{}).first;
+        it->second.secret = LooksSecret(key);
+    }
+    return it->second;
+}
+
 void RegisterSecretValues(const Entry& e) {
     if (!e.secret) return;
     if (e.override) Log::AddSecret(*e.override);
@@ -52,13 +77,6 @@ void RegisterSecretValues(const Entry& e) {
         if (auto t = TextOf(*e.file)) Log::AddSecret(*t);
     if (e.def)
         if (auto t = TextOf(*e.def)) Log::AddSecret(*t);
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -136,7 +154,7 @@ bool LoadLocked(SettingsState& s, const std::string& path) {
         return false;
     }
     for (auto& [key, value] : parsed->items()) {
-        Entry& e = s.entries[key];
+        Entry& e = EntryFor(s, key);
         e.file = value;
         RegisterSecretValues(e);
     }
@@ -178,9 +196,7 @@ T Resolve(std::string_view key, T def) {
 void SetDefaultJson(std::string_view key, json value, bool secret) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    auto it = s.entries.find(key);
-    if (it == s.entries.end()) it = s.entries.emplace(std::string(key), Entry{}).first;
-    Entry& e = it->second;
+    Entry& e = EntryFor(s, key);
     e.def = std::move(value);
     e.secret = e.secret || secret;
     RegisterSecretValues(e);
@@ -208,10 +224,9 @@ void Settings::Reset() {
 void Settings::Override(std::string_view key, std::string_view value) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    auto it = s.entries.find(key);
-    if (it == s.entries.end()) it = s.entries.emplace(std::string(key), Entry{}).first;
-    it->second.override = std::string(value);
-    RegisterSecretValues(it->second);
+    Entry& e = EntryFor(s, key);
+    e.override = std::string(value);
+    RegisterSecretValues(e);
 }
 
 void Settings::SetDefault(std::string_view key, std::string_view value, bool secret) {
@@ -230,10 +245,9 @@ void Settings::SetDefault(std::string_view key, bool value, bool secret) {
 void Settings::MarkSecret(std::string_view key) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    auto it = s.entries.find(key);
-    if (it == s.entries.end()) it = s.entries.emplace(std::string(key), Entry{}).first;
-    it->second.secret = true;
-    RegisterSecretValues(it->second);
+    Entry& e = EntryFor(s, key);
+    e.secret = true;
+    RegisterSecretValues(e);
 }
 
 bool Settings::Has(std::string_view key) {

@@ -8,7 +8,8 @@
 //   4. the default passed to the getter
 //
 // Values of keys declared secret are handed to Log::AddSecret the moment they are known, so they
-// are masked in every log line, and Dump() shows them as "***".
+// are masked in every log line, and Dump() shows them as "***". Keys whose last "."-part is
+// "api_key" or contains "secret", "password" or "token" are secret without being declared.
 //
 // The file is read on first use (or by Load()). Bad JSON in it is logged as an error and the
 // declared defaults are used; this class never writes the file, so a hand-edited file with a typo

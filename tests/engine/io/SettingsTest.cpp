@@ -71,8 +71,9 @@ TEST_F(SettingsTest, BoolAndNumberTexts) {
 }
 
 TEST_F(SettingsTest, SecretsNeverReachTheLogOrTheDump) {
+    // api_key is secret by its name alone: nothing has declared it when the file is read.
     WriteFile(R"({"backend.api_key": "k3yFromTheFile", "backend.credential": "brindle"})");
-    Settings::SetDefault("backend.api_key", "", true);
+    ASSERT_TRUE(Settings::Load());
     Settings::SetDefault("backend.credential_secret", "s3cretDefault0123456789", true);
     Settings::Override("backend.credential_secret", "s3cretFromCommandLine");
 
