@@ -114,9 +114,9 @@ private:
 // ---- waits ----
 template <WaitKind K>
 struct BasicWait {
-    WaitSpec spec;
+    WaitSpec wait;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(spec); }
+    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(wait); }
     void await_resume() const noexcept {}
 };
 
