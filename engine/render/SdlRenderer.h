@@ -1,0 +1,84 @@
+#pragma once
+// The SDL2 backend: a resizable window (default 540x960 portrait) with the accelerated renderer
+// where there is one and the software renderer otherwise, or an offscreen surface drawn by the
+// software renderer (screenshots, pixel tests, --headless pictures): no display needed.
+//
+// Create() returns nullptr when no window can be made; the reason is logged and put in
+// *error, so the program can tell the player to try --headless.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+struct SdlRendererOptions {
+    int width = 540;          // pixels
+    int height = 960;         // pixels
+    bool offscreen = false;   // draw into a surface with the software renderer; no window
+    bool fullscreen = false;  // desktop fullscreen at start
+    bool software = false;    // force the software renderer in a window too
+    bool vsync = false;       // windows only; the loop paces itself anyway
+    std::string title = "Brindle";
+};
+
+class SdlRenderer : public Renderer {
+public:
+    static std::unique_ptr<SdlRenderer> Create(const SdlRendererOptions& options = {},
+                                               std::string* error = nullptr);
+    ~SdlRenderer() override;
+
+    const char* name() const override;
+    bool drawsPixels() const override { return true; }
+    bool BeginFrame(Color clear) override;
+    void DrawQuad(const QuadDraw& q) override;
+    void FillRect(const Rect& pixels, Color color) override;
+    void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                       std::span<const int> indices) override;
+    void EndFrame() override;
+    PixelImage ReadPixels() override;
+    void SetKeepLastFrame(bool keep) override { keepLastFrame_ = keep; }
+    PixelSize OutputSize() const override;
+    bool SetOutputSize(int width, int height) override;
+    bool SetFullscreen(bool on) override;
+    bool isFullscreen() const override;
+
+    bool offscreen() const { return options_.offscreen; }
+    SDL_Window* window() const { return window_; }
+    // Re-reads the drawing size after the window changed (the input system calls this on
+    // SDL's size-changed event); true when it differs from before.
+    bool RefreshOutputSize();
+
+    // Each SDL renderer made gets a new generation; textures compare theirs to know whether
+    // their GPU copy belongs to the renderer alive now.
+    static uint64_t LiveGeneration();
+
+protected:
+    void ApplyClip(const std::optional<Rect>& pixels) override;
+
+private:
+    SdlRenderer() = default;
+    bool MakeSurfaceRenderer(int width, int height);
+    SDL_Texture* GpuTexture(const Texture* t);
+    SDL_Texture* WhiteTexture();
+
+    SdlRendererOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target
+    uint64_t generation_ = 0;
+    PixelSize size_;
+    bool inFrame_ = false;
+    bool keepLastFrame_ = false;
+    bool videoInit_ = false;
+    PixelImage lastFrame_;
+    std::shared_ptr<Texture> white_;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// Textures: decoded pictures, shared between sprites and cached by path and size.
+//
+//   auto tex = Texture::Load("art/note");          // resource name (tries .png, .svg, ...) or path
+//   auto hi  = Texture::Load("art/note.svg", 512, 512);   // an SVG rasterised at 512x512 pixels
+//   auto web = Texture::FromBytes(bytes, "banner.png");   // what the HTTP client downloaded
+//
+// A texture keeps its decoded surface in memory, so it exists without any window (the
+// NullRenderer, logic tests) and can be asked its size. The GPU copy is made lazily, the first
+// time a real renderer draws it, and remade when the renderer changes.
+//
+// Sizes: width()/height() are the texture's *logical* pixels — the picture's own size (an SVG's
+// width/height in user units). Sprites measure rectangles, pivots and pixels-per-unit in these.
+// pixelWidth()/pixelHeight() are the rasterised pixels, which for an SVG loaded without an
+// explicit size follow the screen: it is rasterised at logical size x svgScale(), where
+// svgScale() = screen height / 960 (the reference portrait height), so art stays crisp on any
+// window; when the window is resized, cached SVG textures are rasterised again in place.
+//
+// Failures (missing or corrupt file) are logged as errors naming the path. Load and FromBytes
+// then return nullptr; Sprite::Load turns that into the magenta placeholder.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/render/PixelImage.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Texture;
+using TexturePtr = std::shared_ptr<Texture>;
+
+class Texture {
+public:
+    // Cached by (resolved path, raster size). rasterWidth/Height > 0 force that raster size
+    // (SVG: rasterised at it; PNG/JPG: ignored for decoding, part of the key only).
+    static TexturePtr Load(std::string_view nameOrPath, int rasterWidth = 0, int rasterHeight = 0);
+    // Decodes PNG, JPG or SVG bytes (not cached). `label` names it in the log.
+    static TexturePtr FromBytes(std::span<const uint8_t> bytes, std::string_view label = "bytes");
+    static TexturePtr FromPixels(const PixelImage& image);
+    static TexturePtr Placeholder();  // 64x64 magenta: what a missing picture shows
+    static TexturePtr White();        // 4x4 white: solid quads and tinted fills
+
+    int width() const { return width_; }    // logical pixels
+    int height() const { return height_; }  // logical pixels
+    int pixelWidth() const;                 // rasterised pixels
+    int pixelHeight() const;
+    const std::string& path() const { return path_; }  // "" for textures made from bytes/pixels
+    bool isVector() const { return vector_; }
+    bool isPlaceholder() const { return placeholder_; }
+    PixelImage ReadPixels() const;  // the decoded pixels (rasterised size)
+
+    // Raster scale of auto-sized SVGs (see above) and the cache.
+    static float svgScale();
+    static void SetSvgScale(float scale);  // the render system calls this on resize; clamped
+    static size_t CacheSize();
+    static void ClearCache();  // drops cache entries; textures in use stay alive
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // ---- backend side (SdlRenderer) ----
+    SDL_Surface* surface() const { return surface_; }
+    SDL_Texture* gpuTexture(uint64_t rendererGeneration) const;
+    void SetGpuTexture(uint64_t rendererGeneration, SDL_Texture* t);
+    uint64_t version() const { return version_; }  // bumps when the surface is replaced
+
+    struct Private;  // construction helpers (Texture.cpp)
+
+private:
+    Texture() = default;
+    friend struct Private;
+    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Texture* gpu_ = nullptr;
+    mutable uint64_t gpuGeneration_ = 0;
+    mutable uint64_t gpuVersion_ = 0;
+    uint64_t version_ = 1;
+    int width_ = 0, height_ = 0;
+    int fixedRasterW_ = 0, fixedRasterH_ = 0;
+    std::string path_;
+    bool vector_ = false;
+    bool placeholder_ = false;
+};
+
+}  // namespace engine
