@@ -1,6 +1,5 @@
 #include "game/session/LevelData.h"
 
-#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -10,6 +9,7 @@
 #include "engine/io/Json.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Resources.h"
+#include "game/session/LevelDataReader.h"
 
 namespace brindle {
 namespace {
@@ -76,115 +76,6 @@ private:
     bool failed_ = false;
 };
 
-template <typename T>
-T As(const json& v, T def = T{}) {
-    auto r = engine::Json::As<T>(v);
-    return r ? *r : def;
-}
-
-// Charts from older tools wrote flags as 0/1.
-bool AsFlag(const json& v) {
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number()) return v.get<double>() != 0;
-    return false;
-}
-
-// Keys are compared once per member while walking an object, instead of one lookup per field.
-MusicNoteData ReadSubNote(const json& o, bool extra) {
-    MusicNoteData n;
-    if (!o.is_object()) return n;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const std::string& k = it.key();
-        const json& v = it.value();
-        if (k == "note_id")
-            n.id = As<int>(v);
-        else if (k == "vol")
-            n.vol = As<float>(v);
-        else if (k == "start_time")
-            n.startTime = As<float>(v);
-        else if (k == "length")
-            n.noteLength = As<float>(v);
-        else if (k == "sub_size_y")
-            n.sizeY = As<float>(v);
-        else if (extra && k == "offset_time")
-            n.offsetTime = As<int>(v);
-    }
-    return n;
-}
-
-void ReadSubNotes(const json& list, bool extra, std::vector<MusicNoteData>& out) {
-    if (!list.is_array()) return;
-    out.reserve(list.size());
-    for (const auto& e : list) out.push_back(ReadSubNote(e, extra));
-}
-
-NoteGroup ReadGroup(const json& o, float segmentSpeed) {
-    NoteGroup g;
-    g.speed = segmentSpeed;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const std::string& k = it.key();
-        const json& v = it.value();
-        if (k == "notes")
-            ReadSubNotes(v, false, g.notes);
-        else if (k == "extra_notes")
-            ReadSubNotes(v, true, g.extra_notes);
-        else if (k == "num")
-            g.num = As<int>(v);
-        else if (k == "note_id")
-            g.note_id = As<int>(v);
-        else if (k == "mustHitSection")
-            g.mustHitSection = AsFlag(v);
-        else if (k == "length")
-            g.length = As<float>(v);
-        else if (k == "size_y")
-            g.size_y = As<float>(v);
-        else if (k == "start_time")
-            g.start_time = As<float>(v);
-    }
-    return g;
-}
-
-struct Dropped {
-    int rows = 0, groups = 0, segments = 0;
-};
-
-SegmentData ReadSegment(const json& o, Dropped& dropped) {
-    SegmentData s;
-    if (!o.is_object()) return s;
-    s.startTime = engine::Json::Get(o, "start_time", 0);
-    s.endTime = engine::Json::Get(o, "end_time", 0);
-    s.speed = engine::Json::Get(o, "speed", 0.0f);
-    s.offsetTime = engine::Json::Get(o, "offset_time", 0);
-    if (auto it = o.find("segment_name"); it != o.end()) s.segmentName = *it;
-    auto rows = o.find("notes");
-    if (rows == o.end() || !rows->is_array()) return s;
-    s.listNotes.reserve(rows->size());
-    for (const auto& r : *rows) {
-        NoteRow row;
-        if (r.is_array()) {
-            row.reserve(r.size());
-            for (const auto& g : r) {
-                if (!g.is_object()) {
-                    ++dropped.groups;
-                    continue;
-                }
-                NoteGroup group = ReadGroup(g, s.speed);
-                if (group.notes.empty()) {
-                    ++dropped.groups;  // the sequencer times a row by its first sub-note
-                    continue;
-                }
-                row.push_back(std::move(group));
-            }
-        }
-        if (row.empty()) {
-            ++dropped.rows;
-            continue;
-        }
-        s.listNotes.push_back(std::move(row));
-    }
-    return s;
-}
-
 }  // namespace
 
 std::string_view LevelData::LongKey(std::string_view key) {
@@ -232,73 +123,28 @@ LevelData::LevelData(std::string songID_, const std::string& fileName) {
 }
 
 bool LevelData::LoadFromText(std::string_view text, const std::string& fileName) {
-    listSegments.clear();
+    using Status = ChartReadResult::Status;
     loadFailed = false;
-    try {
-        auto root = ParseChartJson(text);
-        if (!root) {
+    ChartReadResult r = ReadChartText(text, *this);
+    switch (r.status) {
+        case Status::Ok:
+            break;
+        case Status::NotJson:
             engine::Log::Error("Chart " + fileName + " is not valid JSON");
-            loadFailed = true;
-            return false;
-        }
-        if (!root->is_object()) {
+            break;
+        case Status::NotObject:
             engine::Log::Error("Chart " + fileName + " is not a JSON object");
-            loadFailed = true;
-            return false;
-        }
-        ReadSongValues(*root);
-        auto track = root->find("track_1");
-        if (track == root->end() || !track->is_array()) {
+            break;
+        case Status::NoTrack:
             engine::Log::Error("Chart " + fileName + " has no track_1 list");
-            loadFailed = true;
-            return false;
-        }
-        Dropped dropped;
-        listSegments.reserve(track->size());
-        for (const auto& seg : *track) {
-            SegmentData s = ReadSegment(seg, dropped);
-            if (s.listNotes.empty()) {
-                ++dropped.segments;
-                continue;
-            }
-            listSegments.push_back(std::move(s));
-        }
-        if (dropped.rows || dropped.groups || dropped.segments)
-            engine::Log::Warningf(
-                "Chart {}: dropped {} note groups without notes, {} empty rows and {} empty "
-                "segments",
-                fileName, dropped.groups, dropped.rows, dropped.segments);
-    } catch (const std::exception& e) {
-        // Allocation failures and the like: keep what was filled so far.
-        engine::Log::Error("Chart " + fileName + ": " + e.what());
+            break;
     }
+    loadFailed = r.status != Status::Ok;
+    if (r.droppedGroups || r.droppedRows || r.droppedSegments)
+        engine::Log::Warningf(
+            "Chart {}: dropped {} note groups without notes, {} empty rows and {} empty segments",
+            fileName, r.droppedGroups, r.droppedRows, r.droppedSegments);
     return !loadFailed;
-}
-
-void LevelData::ReadSongValues(const json& root) {
-    using engine::Json;
-    minLength = Json::Get(root, "min_length", 0);
-    maxLength = Json::Get(root, "max_length", 0);
-    songName = Json::Get(root, "songName", std::string());
-    singer = Json::Get(root, "singer", std::string());
-    numNote = Json::Get(root, "num_note", 0);
-    bpm = Json::Get(root, "bpm", 0);
-    offsetSpeed = Json::Get(root, "speed_offset", 0.0f);
-    if (root.contains("score_star_1")) {
-        scoreStar1 = Json::Get(root, "score_star_1", 0);
-        scoreStar2 = Json::Get(root, "score_star_2", 0);
-        scoreStar3 = Json::Get(root, "score_star_3", 0);
-    } else {
-        scoreStar1 = SCORE_STAR_1;
-        scoreStar2 = SCORE_STAR_2;
-        scoreStar3 = SCORE_STAR_3;
-    }
-    auto stars = [&](float ratio) {
-        return static_cast<int>(std::floor(ratio * static_cast<float>(numNote)));
-    };
-    numberNoteStar1 = stars(NUMBER_NOTE_STAR_1_RATIO);
-    numberNoteStar2 = stars(NUMBER_NOTE_STAR_2_RATIO);
-    numberNoteStar3 = stars(NUMBER_NOTE_STAR_3_RATIO);
 }
 
 size_t LevelData::RowCount() const {

@@ -53,20 +53,14 @@ struct SegmentData {
 
 class LevelData {
 public:
-    // Compiled defaults of the star thresholds used when a chart names none.
-    static constexpr int SCORE_STAR_1 = 10;
-    static constexpr int SCORE_STAR_2 = 20;
-    static constexpr int SCORE_STAR_3 = 1000;
-    static constexpr float NUMBER_NOTE_STAR_1_RATIO = 0.25f;
-    static constexpr float NUMBER_NOTE_STAR_2_RATIO = 0.5f;
-    static constexpr float NUMBER_NOTE_STAR_3_RATIO = 1.0f;
-
     std::vector<SegmentData> listSegments;
     int maxLength = 0;      // stored only
     float offsetSpeed = 0;  // world units per second added to the default tile speed
     int minLength = 0;      // stored only
     int numNote = 0;        // tiles the session spawns before it stops
+    // Score thresholds of one, two and three stars; GameConfig's when the chart names none.
     int scoreStar1 = 0, scoreStar2 = 0, scoreStar3 = 0;
+    // floor(GameConfig's star ratios x numNote).
     int numberNoteStar1 = 0, numberNoteStar2 = 0, numberNoteStar3 = 0;
     int bpm = 0;
     std::string songName;
@@ -92,9 +86,6 @@ public:
     static std::optional<nlohmann::json> ParseChartJson(std::string_view text);
     // The long form of a short key, or the key itself.
     static std::string_view LongKey(std::string_view key);
-
-private:
-    void ReadSongValues(const nlohmann::json& root);
 };
 
 }  // namespace brindle

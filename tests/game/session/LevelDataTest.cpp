@@ -179,6 +179,46 @@ TEST(LevelData, ValuesThatLookLikeShortKeysAreKept) {
     EXPECT_FLOAT_EQ(g.notes[0].noteLength, 10.0f);
 }
 
+// Values of the wrong kind read as defaults, a repeated key keeps its last value (in either
+// form), and a speed written after the rows still reaches every group.
+TEST(LevelData, OddValuesReadLikeADocumentWould) {
+    LevelData d = FromText(R"({"songName": {"x": 1}, "bpm": "fast", "num_note": 10.9,
+        "singer": "long", "a1": "short",
+        "track_1": [{"notes": [[{"note_id": 9, "notes": [{}]}]]}],
+        "g1": [
+          5,
+          {"speed": 1, "notes": {"a": 1}},
+          {"notes": [[{"note_id": "3", "mustHitSection": 1, "o1": [7, {"h1": 2.9}],
+                       "notes": [7, {"h1": 2.9, "offset_time": 4}, [1]]}]],
+           "speed": 3, "segment_name": {"o1": [1, {"a1": true}]}}
+        ]})");
+    ASSERT_FALSE(d.loadFailed);
+    EXPECT_EQ(d.songName, "");
+    EXPECT_EQ(d.bpm, 0);
+    EXPECT_EQ(d.numNote, 10);
+    EXPECT_EQ(d.singer, "short");
+    ASSERT_EQ(d.listSegments.size(), 1u);
+    const auto& seg = d.listSegments[0];
+    EXPECT_EQ(seg.segmentName, nlohmann::json::parse(R"({"notes": [1, {"singer": true}]})"));
+    ASSERT_EQ(seg.listNotes.size(), 1u);
+    const auto& g = seg.listNotes[0][0];
+    EXPECT_EQ(g.note_id, 0);
+    EXPECT_TRUE(g.mustHitSection);
+    EXPECT_FLOAT_EQ(g.speed, 3.0f);
+    ASSERT_EQ(g.notes.size(), 3u);  // a non-object entry is a sub-note of defaults
+    EXPECT_EQ(g.notes[0].id, 0);
+    EXPECT_EQ(g.notes[1].id, 2);
+    EXPECT_EQ(g.notes[1].offsetTime, 0);
+}
+
+TEST(LevelData, ParsedChartDocumentHasLongKeysAndUntouchedValues) {
+    auto j = LevelData::ParseChartJson(R"({"a1": "a1", "x": {"h1": [{"o1": "e1", "e1x": 1e1}]}})");
+    ASSERT_TRUE(j);
+    EXPECT_EQ(*j, nlohmann::json::parse(
+                      R"({"singer": "a1", "x": {"note_id": [{"notes": "e1", "e1x": 10.0}]}})"));
+    EXPECT_FALSE(LevelData::ParseChartJson("{"));
+}
+
 TEST(LevelData, StarThresholdsAndNoteStarCounts) {
     struct Case {
         const char* stars;  // members spliced into the chart's root
