@@ -74,9 +74,9 @@ nlohmann::json Song::ToJson() const {
     };
 }
 
-Song Song::FromJson(const nlohmann::json& j) {
+Song Song::FromJson(const nlohmann::json& j, const Song& base) {
     using engine::Json;
-    Song s;
+    Song s = base;
     s.songName = Json::Get(j, "songName", s.songName);
     s.singer = Json::Get(j, "singer", s.singer);
     s.id = Json::Get(j, "id", s.id);

@@ -48,11 +48,12 @@ public:
     // One debug line with the ids, names and flags.
     void LogInfo() const;
 
-    // The stored form: an object keyed by the field names above. Reading takes every field it
-    // finds with the right kind of value and keeps the default otherwise; the accent-free names
-    // are always recomputed.
+    // The stored form: an object keyed by the field names above (other members are ignored).
+    // Reading takes every field it finds with the right kind of value and keeps the one of
+    // `base` otherwise; the accent-free names are always recomputed.
     nlohmann::json ToJson() const;
-    static Song FromJson(const nlohmann::json& j);
+    static Song FromJson(const nlohmann::json& j, const Song& base);
+    static Song FromJson(const nlohmann::json& j) { return FromJson(j, Song()); }
 };
 
 using SongRef = std::shared_ptr<Song>;
