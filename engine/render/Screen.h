@@ -31,7 +31,6 @@ public:
     // The renderer's output changed size (window resize): updates cameras' view of the screen,
     // re-rasterises cached SVG art and raises onResize when the size really changed.
     static void NotifyResized(int width, int height);
-    static constexpr int REFERENCE_HEIGHT = 960;  // pixels; SVG art is authored for it
     static constexpr int DEFAULT_WIDTH = 540;
     static constexpr int DEFAULT_HEIGHT = 960;
 };

@@ -55,9 +55,9 @@ public:
     // SDL's size-changed event); true when it differs from before.
     bool RefreshOutputSize();
 
-    // Each SDL renderer made gets a new generation; textures compare theirs to know whether
-    // their GPU copy belongs to the renderer alive now.
-    static uint64_t LiveGeneration();
+    // Each SDL renderer made gets a new generation; a texture's GPU copy belongs to one, and
+    // is freed by hand only while that renderer is alive (SDL frees the rest with it).
+    static bool IsLive(uint64_t generation);
 
 protected:
     void ApplyClip(const std::optional<Rect>& pixels) override;
@@ -77,6 +77,7 @@ private:
     bool inFrame_ = false;
     bool keepLastFrame_ = false;
     bool videoInit_ = false;
+    bool clipEmpty_ = false;  // a clip of zero area: draw nothing
     PixelImage lastFrame_;
     std::shared_ptr<Texture> white_;
 };

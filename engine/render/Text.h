@@ -64,7 +64,8 @@ struct TextSpan {
     std::string text;
     Color color;
     bool bold = false;
-    float fontSize = 32;  // reference pixels
+    float fontSize = 32;    // reference pixels
+    bool tagColor = false;  // the colour comes from a <color> tag, not the style
 };
 
 class TextLayout {
@@ -79,6 +80,9 @@ public:
     // Draws into `box` (screen pixels) by the style's alignment; `tint` multiplies every
     // colour (a canvas group's alpha). Text may overflow the box; clipping is the caller's.
     void Draw(Renderer& renderer, const Rect& box, Color tint = Color::White()) const;
+    // The same with `baseColor` in place of the style colour the layout was built with (text
+    // outside <color> tags): layouts do not depend on the style's colour.
+    void Draw(Renderer& renderer, const Rect& box, Color baseColor, Color tint) const;
 
     // ---- internals, public for the renderer's own use ----
     struct Piece {
@@ -87,8 +91,9 @@ public:
         int pixelSize = 0;  // screen pixels
         bool bold = false;  // synthesised bold (a font without a bold face)
         Color color;
-        float x = 0;                              // screen pixels from the line's left edge
-        float width = 0;                          // screen pixels (advance)
+        bool tagColor = false;  // coloured by a tag: keeps its colour under a baseColor
+        float x = 0;            // screen pixels from the line's left edge
+        float width = 0;        // screen pixels (advance)
         mutable std::shared_ptr<const void> run;  // the cached rendered run, fetched on draw
     };
     struct Line {
@@ -99,6 +104,7 @@ public:
     };
 
 private:
+    void DrawImpl(Renderer& renderer, const Rect& box, const Color* baseColor, Color tint) const;
     std::vector<Line> lines_;
     Vector2 size_;       // reference pixels
     Vector2 pixelSize_;  // screen pixels
@@ -112,6 +118,9 @@ public:
     // Lays out (cached) and draws. box and scale as in TextLayout.
     static void Draw(Renderer& renderer, std::string_view text, const TextStyle& style,
                      const Rect& box, float scale = 1, Color tint = Color::White());
+    // The layout of `text` from the layout cache (built on a miss); as TextLayout::Build.
+    static std::shared_ptr<const TextLayout> Layout(std::string_view text, const TextStyle& style,
+                                                    float boxWidth = 0, float scale = 1);
     // Preferred size in reference pixels: unwrapped when boxWidth ≤ 0.
     static Vector2 Measure(std::string_view text, const TextStyle& style, float boxWidth = 0);
     static float PreferredWidth(std::string_view text, const TextStyle& style);

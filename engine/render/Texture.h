@@ -13,8 +13,9 @@
 // width/height in user units). Sprites measure rectangles, pivots and pixels-per-unit in these.
 // pixelWidth()/pixelHeight() are the rasterised pixels, which for an SVG loaded without an
 // explicit size follow the screen: it is rasterised at logical size x svgScale(), where
-// svgScale() = screen height / 960 (the reference portrait height), so art stays crisp on any
-// window; when the window is resized, cached SVG textures are rasterised again in place.
+// svgScale() = min(screen width / 540, screen height / 960) (the reference portrait screen), so
+// art stays crisp on any window; when the window is resized, cached SVG textures are
+// rasterised again in place (same logical size, new pixels).
 //
 // Failures (missing or corrupt file) are logged as errors naming the path. Load and FromBytes
 // then return nullptr; Sprite::Load turns that into the magenta placeholder.
@@ -67,7 +68,7 @@ public:
     // ---- backend side (SdlRenderer) ----
     SDL_Surface* surface() const { return surface_; }
     SDL_Texture* gpuTexture(uint64_t rendererGeneration) const;
-    void SetGpuTexture(uint64_t rendererGeneration, SDL_Texture* t);
+    void SetGpuTexture(uint64_t rendererGeneration, SDL_Texture* t) const;
     uint64_t version() const { return version_; }  // bumps when the surface is replaced
 
     struct Private;  // construction helpers (Texture.cpp)

@@ -1,0 +1,194 @@
+#include "engine/render/PixelImage.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/render/SdlUtil.h"
+
+namespace engine {
+
+namespace sdl {
+
+void EnsureImageInit() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+SurfacePtr Normalise(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SURFACE_FORMAT) return SurfacePtr(s);
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SURFACE_FORMAT, 0);
+    SDL_FreeSurface(s);
+    return SurfacePtr(c);
+}
+
+PixelImage ToImage(SDL_Surface* s) {
+    PixelImage img;
+    if (!s || s->w <= 0 || s->h <= 0) return img;
+    img.width = s->w;
+    img.height = s->h;
+    img.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
+    if (SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                          SDL_PIXELFORMAT_RGBA32, img.rgba.data(), s->w * 4) != 0) {
+        return PixelImage();
+    }
+    return img;
+}
+
+SurfacePtr FromImage(const PixelImage& img) {
+    if (img.empty()) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32, SURFACE_FORMAT);
+    if (!s) return nullptr;
+    SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4,
+                      SURFACE_FORMAT, s->pixels, s->pitch);
+    return SurfacePtr(s);
+}
+
+bool LooksLikeSvg(std::span<const uint8_t> bytes) {
+    // "<svg" within the first kilobyte (after an XML prolog or comments).
+    size_t n = std::min<size_t>(bytes.size(), 4096);
+    std::string_view head(reinterpret_cast<const char*>(bytes.data()), n);
+    return head.find("<svg") != std::string_view::npos;
+}
+
+SurfacePtr Decode(std::span<const uint8_t> bytes, int w, int h, std::string* error) {
+    EnsureImageInit();
+    if (bytes.empty()) {
+        if (error) *error = "empty file";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Surface* s = nullptr;
+    if (LooksLikeSvg(bytes)) {
+        s = (w > 0 && h > 0) ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+    } else {
+        s = IMG_Load_RW(rw, 0);
+    }
+    SDL_RWclose(rw);
+    if (!s || s->w <= 0 || s->h <= 0) {
+        if (error) *error = s ? "picture has no pixels" : IMG_GetError();
+        if (s) SDL_FreeSurface(s);
+        return nullptr;
+    }
+    auto out = Normalise(s);
+    if (!out && error) *error = SDL_GetError();
+    return out;
+}
+
+}  // namespace sdl
+
+PixelImage::PixelImage(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(0, h)) {
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = fill.R8();
+        rgba[i + 1] = fill.G8();
+        rgba[i + 2] = fill.B8();
+        rgba[i + 3] = fill.A8();
+    }
+}
+
+Color PixelImage::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height || rgba.empty()) return Color::Clear();
+    size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    return Color::FromBytes(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]);
+}
+
+void PixelImage::Set(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width || y >= height || rgba.empty()) return;
+    size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    rgba[i] = c.R8();
+    rgba[i + 1] = c.G8();
+    rgba[i + 2] = c.B8();
+    rgba[i + 3] = c.A8();
+}
+
+namespace {
+
+bool SaveWith(const PixelImage& img, const std::string& path, bool jpg, int quality) {
+    if (img.empty()) {
+        Log::Errorf("cannot save an empty picture to {}", path);
+        return false;
+    }
+    sdl::EnsureImageInit();
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width,
+                                           img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        Log::Errorf("cannot save {}: {}", path, SDL_GetError());
+        return false;
+    }
+    std::filesystem::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    std::string tmp = path + ".part";
+    int rc = jpg ? IMG_SaveJPG(s, tmp.c_str(), std::clamp(quality, 1, 100))
+                 : IMG_SavePNG(s, tmp.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        Log::Errorf("cannot save {}: {}", path, IMG_GetError());
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    std::filesystem::rename(tmp, target, ec);
+    if (ec) {
+        Log::Errorf("cannot save {}: {}", path, ec.message());
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PixelImage::SavePNG(const std::string& path) const {
+    return SaveWith(*this, path, false, 0);
+}
+
+bool PixelImage::SaveJPG(const std::string& path, int quality) const {
+    return SaveWith(*this, path, true, quality);
+}
+
+bool PixelImage::Save(const std::string& path) const {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return (ext == ".jpg" || ext == ".jpeg") ? SaveJPG(path) : SavePNG(path);
+}
+
+std::optional<PixelImage> PixelImage::Decode(std::span<const uint8_t> bytes) {
+    std::string error;
+    auto s = sdl::Decode(bytes, 0, 0, &error);
+    if (!s) {
+        Log::Errorf("cannot decode picture: {}", error);
+        return std::nullopt;
+    }
+    return sdl::ToImage(s.get());
+}
+
+std::optional<PixelImage> PixelImage::Load(const std::string& path) {
+    auto bytes = Files::ReadBytes(path);
+    if (!bytes) {
+        Log::Errorf("cannot read picture {}", path);
+        return std::nullopt;
+    }
+    std::string error;
+    auto s = sdl::Decode(*bytes, 0, 0, &error);
+    if (!s) {
+        Log::Errorf("cannot decode picture {}: {}", path, error);
+        return std::nullopt;
+    }
+    return sdl::ToImage(s.get());
+}
+
+}  // namespace engine

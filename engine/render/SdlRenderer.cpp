@@ -1,0 +1,300 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/render/SdlUtil.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+uint64_t g_nextGeneration = 1;
+std::set<uint64_t>& LiveSet() {
+    static auto* s = new std::set<uint64_t>();
+    return *s;
+}
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+bool SdlRenderer::IsLive(uint64_t generation) {
+    return generation != 0 && LiveSet().count(generation) > 0;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& options,
+                                                 std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<SdlRenderer> {
+        Log::Errorf("cannot open the renderer: {}", why);
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (options.width <= 0 || options.height <= 0) return fail("the window size must be positive");
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->options_ = options;
+    // Linear filtering for scaled pictures: sprites are rarely drawn at their raster size.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    if (options.offscreen) {
+        if (!r->MakeSurfaceRenderer(options.width, options.height))
+            return fail(std::string("offscreen surface: ") + SDL_GetError());
+        return r;
+    }
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("no display (") + SDL_GetError() + ")");
+    r->videoInit_ = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!r->window_) return fail(std::string("cannot create a window (") + SDL_GetError() + ")");
+
+    if (!options.software) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags);
+    }
+    if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->renderer_)
+        return fail(std::string("cannot create a renderer (") + SDL_GetError() + ")");
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    r->generation_ = g_nextGeneration++;
+    LiveSet().insert(r->generation_);
+    r->RefreshOutputSize();
+    Log::Infof("renderer: {} {}x{}", r->name(), r->size_.width, r->size_.height);
+    return r;
+}
+
+bool SdlRenderer::MakeSurfaceRenderer(int width, int height) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, sdl::SURFACE_FORMAT);
+    if (!surface) return false;
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+        LiveSet().erase(generation_);
+    }
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = surface;
+    renderer_ = renderer;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    generation_ = g_nextGeneration++;
+    LiveSet().insert(generation_);
+    size_ = {width, height};
+    lastFrame_ = {};
+    return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    LiveSet().erase(generation_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+const char* SdlRenderer::name() const {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+    return "sdl";
+}
+
+bool SdlRenderer::RefreshOutputSize() {
+    PixelSize before = size_;
+    if (surface_) {
+        size_ = {surface_->w, surface_->h};
+    } else if (renderer_) {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) size_ = {w, h};
+    }
+    return !(before == size_);
+}
+
+PixelSize SdlRenderer::OutputSize() const {
+    return size_;
+}
+
+bool SdlRenderer::SetOutputSize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (surface_) {
+        if (size_.width == width && size_.height == height) return true;
+        if (!MakeSurfaceRenderer(width, height)) {
+            Log::Errorf("cannot resize the offscreen surface to {}x{}: {}", width, height,
+                        SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    if (!window_) return false;
+    SDL_SetWindowSize(window_, width, height);
+    RefreshOutputSize();
+    return true;
+}
+
+bool SdlRenderer::SetFullscreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warningf("cannot switch fullscreen {}: {}", on ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    RefreshOutputSize();
+    return true;
+}
+
+bool SdlRenderer::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlRenderer::BeginFrame(Color clear) {
+    if (!renderer_) return false;
+    ResetFrameState();
+    clipEmpty_ = false;
+    inFrame_ = true;
+    SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
+    SDL_RenderClear(renderer_);
+    return true;
+}
+
+SDL_Texture* SdlRenderer::GpuTexture(const Texture* t) {
+    if (!t) {
+        if (!white_) white_ = Texture::White();
+        t = white_.get();
+    }
+    if (SDL_Texture* g = t->gpuTexture(generation_)) return g;
+    if (!t->surface()) return nullptr;
+    SDL_Texture* g = SDL_CreateTextureFromSurface(renderer_, t->surface());
+    if (!g) {
+        Log::Errorf("cannot upload picture {}: {}", t->path().empty() ? "(memory)" : t->path(),
+                    SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(g, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(g, SDL_ScaleModeLinear);
+    t->SetGpuTexture(generation_, g);
+    return g;
+}
+
+void SdlRenderer::DrawQuad(const QuadDraw& q) {
+    ++stats_.quads;
+    if (!renderer_ || clipEmpty_ || q.color.a <= 0.0f) return;
+    float w = std::fabs(q.size.x), h = std::fabs(q.size.y);
+    if (w <= 0 || h <= 0) return;
+    SDL_Texture* tex = GpuTexture(q.texture);
+    if (!tex) return;
+    const Texture* t = q.texture ? q.texture : white_.get();
+    int pw = t->pixelWidth(), ph = t->pixelHeight();
+    SDL_Rect src{static_cast<int>(std::lround(q.uv.x * pw)),
+                 static_cast<int>(std::lround(q.uv.y * ph)),
+                 static_cast<int>(std::lround(q.uv.width * pw)),
+                 static_cast<int>(std::lround(q.uv.height * ph))};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_FRect dst{q.position.x - q.pivot.x * w, q.position.y - q.pivot.y * h, w, h};
+    SDL_SetTextureColorMod(tex, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
+    SDL_SetTextureAlphaMod(tex, Byte(q.color.a));
+    // A negative size mirrors, like a flip.
+    bool fx = q.flipX != (q.size.x < 0), fy = q.flipY != (q.size.y < 0);
+    if (q.rotation == 0 && !fx && !fy) {
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        return;
+    }
+    SDL_FPoint centre{q.pivot.x * w, q.pivot.y * h};
+    int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    // SDL turns clockwise on screen; ours is counter-clockwise, like the world's z rotation.
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, -q.rotation, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::FillRect(const Rect& pixels, Color color) {
+    ++stats_.rects;
+    if (!renderer_ || clipEmpty_ || color.a <= 0.0f) return;
+    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_FRect r{pixels.x, pixels.y, pixels.width, pixels.height};
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                                std::span<const int> indices) {
+    stats_.triangles += static_cast<int>(indices.size() / 3);
+    if (!renderer_ || clipEmpty_ || vertices.empty() || indices.size() < 3) return;
+    SDL_Texture* tex = GpuTexture(texture);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    std::vector<SDL_Vertex> v(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const auto& s = vertices[i];
+        v[i].position = {s.position.x, s.position.y};
+        v[i].color = {Byte(s.color.r), Byte(s.color.g), Byte(s.color.b), Byte(s.color.a)};
+        v[i].tex_coord = {s.uv.x, s.uv.y};
+    }
+    std::vector<int> idx;
+    idx.reserve(indices.size() - indices.size() % 3);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        bool ok = true;
+        for (size_t k = 0; k < 3; ++k)
+            ok = ok && indices[i + k] >= 0 && static_cast<size_t>(indices[i + k]) < v.size();
+        if (!ok) continue;  // a bad index drops its triangle, never reads past the vertices
+        idx.insert(idx.end(), indices.begin() + i, indices.begin() + i + 3);
+    }
+    if (idx.empty()) return;
+    SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+void SdlRenderer::ApplyClip(const std::optional<Rect>& pixels) {
+    if (!renderer_) return;
+    clipEmpty_ = false;
+    if (!pixels) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    int x0 = static_cast<int>(std::floor(pixels->x)), y0 = static_cast<int>(std::floor(pixels->y));
+    int x1 = static_cast<int>(std::ceil(pixels->xMax()));
+    int y1 = static_cast<int>(std::ceil(pixels->yMax()));
+    if (x1 <= x0 || y1 <= y0) {
+        clipEmpty_ = true;  // SDL would read a zero-sized clip as "no clip"
+        return;
+    }
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::EndFrame() {
+    if (!renderer_) return;
+    if (keepLastFrame_ && !surface_ && inFrame_) {
+        lastFrame_ = ReadPixels();
+    }
+    inFrame_ = false;
+    SDL_RenderPresent(renderer_);
+}
+
+PixelImage SdlRenderer::ReadPixels() {
+    if (!renderer_) return {};
+    // A window's back buffer is not kept after presenting (accelerated renderers): between
+    // frames give the copy kept at the end of the last one.
+    if (!surface_ && !inFrame_ && !lastFrame_.empty()) return lastFrame_;
+    if (!surface_ && !inFrame_) keepLastFrame_ = true;  // exact from the next frame on
+    PixelImage img(size_.width, size_.height);
+    if (img.empty()) return {};
+    SDL_Rect all{0, 0, size_.width, size_.height};
+    if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                             size_.width * 4) != 0) {
+        Log::Errorf("cannot read the frame's pixels: {}", SDL_GetError());
+        return {};
+    }
+    return img;
+}
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+#include "engine/render/Texture.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/Resources.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/SdlUtil.h"
+
+namespace engine {
+
+namespace {
+
+struct CacheState {
+    std::map<std::string, TexturePtr> byKey;  // "path|w|h"
+    float svgScale = 1;
+    TexturePtr placeholder, white;
+};
+
+CacheState& Cache() {
+    static CacheState* c = new CacheState();  // outlives static destructors of users
+    return *c;
+}
+
+std::string Key(const std::string& path, int w, int h) {
+    return path + "|" + std::to_string(w) + "|" + std::to_string(h);
+}
+
+}  // namespace
+
+// Resolves a resource name or file path to a file: the path itself when it is a file, else the
+// resource of that name (with .png/.svg/... or .jpg added).
+std::optional<std::string> ResolvePicturePath(std::string_view nameOrPath) {
+    std::string s(nameOrPath);
+    if (s.empty()) return std::nullopt;
+    if (Files::IsFile(s)) return s;
+    if (s.front() == '/' || s.front() == '.') return std::nullopt;
+    if (auto p = Resources::PathOf(s)) return p;
+    if (auto p = Resources::PathOf(s + ".jpg")) return p;
+    return std::nullopt;
+}
+
+struct Texture::Private {
+    static TexturePtr Make(sdl::SurfacePtr surface, int logicalW, int logicalH) {
+        TexturePtr t(new Texture());
+        t->surface_ = surface.release();
+        t->width_ = logicalW;
+        t->height_ = logicalH;
+        return t;
+    }
+
+    // Decodes a file at the raster size it needs. Returns false and sets *error on failure.
+    static bool DecodeFile(Texture& t, std::string* error) {
+        auto bytes = Files::ReadBytes(t.path_);
+        if (!bytes) {
+            *error = "cannot read the file";
+            return false;
+        }
+        t.vector_ = sdl::LooksLikeSvg(*bytes);
+        sdl::SurfacePtr s;
+        if (t.vector_) {
+            // The natural size first: it is the texture's logical size.
+            auto natural = sdl::Decode(*bytes, 0, 0, error);
+            if (!natural) return false;
+            t.width_ = natural->w;
+            t.height_ = natural->h;
+            int rw = t.fixedRasterW_, rh = t.fixedRasterH_;
+            if (rw <= 0 || rh <= 0) {
+                float k = Cache().svgScale;
+                rw = std::max(1, static_cast<int>(std::lround(natural->w * k)));
+                rh = std::max(1, static_cast<int>(std::lround(natural->h * k)));
+            }
+            if (rw == natural->w && rh == natural->h) {
+                s = std::move(natural);
+            } else {
+                s = sdl::Decode(*bytes, rw, rh, error);
+            }
+        } else {
+            s = sdl::Decode(*bytes, 0, 0, error);
+            if (s) {
+                t.width_ = s->w;
+                t.height_ = s->h;
+            }
+        }
+        if (!s) return false;
+        if (t.surface_) SDL_FreeSurface(t.surface_);
+        t.surface_ = s.release();
+        ++t.version_;
+        return true;
+    }
+};
+
+TexturePtr sdl::MakeTexture(SurfacePtr surface) {
+    if (!surface) return nullptr;
+    int w = surface->w, h = surface->h;
+    return Texture::Private::Make(std::move(surface), w, h);
+}
+
+TexturePtr Texture::Load(std::string_view nameOrPath, int rasterWidth, int rasterHeight) {
+    auto path = ResolvePicturePath(nameOrPath);
+    if (!path) {
+        Log::Errorf("picture not found: {}", nameOrPath);
+        return nullptr;
+    }
+    if (rasterWidth <= 0 || rasterHeight <= 0) rasterWidth = rasterHeight = 0;
+    auto& cache = Cache();
+    std::string key = Key(*path, rasterWidth, rasterHeight);
+    if (auto it = cache.byKey.find(key); it != cache.byKey.end()) return it->second;
+
+    TexturePtr t(new Texture());
+    t->path_ = *path;
+    t->fixedRasterW_ = rasterWidth;
+    t->fixedRasterH_ = rasterHeight;
+    std::string error;
+    if (!Private::DecodeFile(*t, &error)) {
+        Log::Errorf("cannot load picture {}: {}", *path, error);
+        return nullptr;
+    }
+    cache.byKey[key] = t;
+    return t;
+}
+
+TexturePtr Texture::FromBytes(std::span<const uint8_t> bytes, std::string_view label) {
+    std::string error;
+    auto s = sdl::Decode(bytes, 0, 0, &error);
+    if (!s) {
+        Log::Errorf("cannot decode picture {}: {}", label, error);
+        return nullptr;
+    }
+    int w = s->w, h = s->h;
+    auto t = Private::Make(std::move(s), w, h);
+    t->vector_ = sdl::LooksLikeSvg(bytes);
+    return t;
+}
+
+TexturePtr Texture::FromPixels(const PixelImage& image) {
+    auto s = sdl::FromImage(image);
+    if (!s) {
+        Log::Error("cannot make a texture from an empty picture");
+        return nullptr;
+    }
+    return Private::Make(std::move(s), image.width, image.height);
+}
+
+TexturePtr Texture::Placeholder() {
+    auto& c = Cache();
+    if (!c.placeholder) {
+        c.placeholder = FromPixels(PixelImage(64, 64, Color::Magenta()));
+        c.placeholder->placeholder_ = true;
+    }
+    return c.placeholder;
+}
+
+TexturePtr Texture::White() {
+    auto& c = Cache();
+    if (!c.white) c.white = FromPixels(PixelImage(4, 4, Color::White()));
+    return c.white;
+}
+
+int Texture::pixelWidth() const {
+    return surface_ ? surface_->w : 0;
+}
+
+int Texture::pixelHeight() const {
+    return surface_ ? surface_->h : 0;
+}
+
+PixelImage Texture::ReadPixels() const {
+    return sdl::ToImage(surface_);
+}
+
+float Texture::svgScale() {
+    return Cache().svgScale;
+}
+
+void Texture::SetSvgScale(float scale) {
+    if (!std::isfinite(scale)) return;
+    scale = std::clamp(scale, 0.25f, 4.0f);
+    auto& c = Cache();
+    if (std::fabs(scale - c.svgScale) < 1e-3f) return;
+    c.svgScale = scale;
+    for (auto& [key, t] : c.byKey) {
+        if (!t->vector_ || t->fixedRasterW_ > 0) continue;
+        std::string error;
+        if (!Private::DecodeFile(*t, &error))
+            Log::Errorf("cannot rasterise picture {} again: {}", t->path_, error);
+    }
+}
+
+size_t Texture::CacheSize() {
+    return Cache().byKey.size();
+}
+
+void Texture::ClearCache() {
+    Cache().byKey.clear();
+}
+
+SDL_Texture* Texture::gpuTexture(uint64_t generation) const {
+    if (gpu_ && gpuGeneration_ == generation && gpuVersion_ == version_) return gpu_;
+    return nullptr;
+}
+
+void Texture::SetGpuTexture(uint64_t generation, SDL_Texture* t) const {
+    if (gpu_ && SdlRenderer::IsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
+    gpu_ = t;
+    gpuGeneration_ = generation;
+    gpuVersion_ = version_;
+}
+
+Texture::~Texture() {
+    // A texture of a renderer that is gone was freed with it.
+    if (gpu_ && SdlRenderer::IsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+}  // namespace engine
