@@ -14,6 +14,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import notes  # noqa: E402
+import hud  # noqa: E402
+import ui  # noqa: E402
 
 
 def main():
@@ -22,6 +24,8 @@ def main():
     ap.add_argument("--out", default=os.path.join(root, "content", "art"))
     args = ap.parse_args()
     notes.build(args.out)
+    hud.build(args.out)
+    ui.build(args.out)
 
 
 if __name__ == "__main__":
