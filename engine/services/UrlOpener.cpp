@@ -1,0 +1,179 @@
+#include "engine/services/UrlOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+constexpr size_t kMaxUrlLength = 2048;  // bytes; what browsers reliably take
+
+bool IsHex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+bool IsAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Path, query and fragment characters we pass on raw.
+bool IsPathChar(char c) {
+    if (IsAlnum(c)) return true;
+    switch (c) {
+        case '-':
+        case '.':
+        case '_':
+        case '~':  // unreserved
+        case ':':
+        case '/':
+        case '?':
+        case '#':
+        case '@':  // delimiters
+        case '&':
+        case '=':
+        case '+':
+        case ',':  // query separators
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ValidPort(std::string_view p) {
+    if (p.empty() || p.size() > 5) return false;
+    int v = 0;
+    for (char c : p) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    return v >= 1 && v <= 65535;
+}
+
+bool ValidHostName(std::string_view h) {
+    if (h.empty() || h.size() > 253) return false;
+    size_t start = 0;
+    while (start <= h.size()) {
+        size_t dot = h.find('.', start);
+        std::string_view label = h.substr(start, dot == h.npos ? h.npos : dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (char c : label)
+            if (!IsAlnum(c) && c != '-') return false;
+        if (dot == h.npos) break;
+        start = dot + 1;
+    }
+    return true;
+}
+
+bool ValidAuthority(std::string_view a) {
+    if (a.find('@') != a.npos) return false;  // no user names: they disguise the real host
+    std::string_view port;
+    if (!a.empty() && a.front() == '[') {
+        size_t close = a.find(']');
+        if (close == a.npos || close < 3) return false;
+        for (char c : a.substr(1, close - 1))
+            if (!IsHex(c) && c != ':' && c != '.') return false;
+        std::string_view rest = a.substr(close + 1);
+        if (rest.empty()) return true;
+        if (rest.front() != ':') return false;
+        return ValidPort(rest.substr(1));
+    }
+    size_t colon = a.find(':');
+    if (colon != a.npos) {
+        port = a.substr(colon + 1);
+        a = a.substr(0, colon);
+        if (!ValidPort(port)) return false;
+    }
+    return ValidHostName(a);
+}
+
+// What the log may show of a refused address: printable ASCII, bounded.
+std::string ForLog(std::string_view url) {
+    std::string out;
+    for (char c : url.substr(0, 200)) {
+        unsigned char u = static_cast<unsigned char>(c);
+        out.push_back(u >= 0x20 && u < 0x7f ? c : '?');
+    }
+    if (url.size() > 200) out += "...";
+    return out;
+}
+
+}  // namespace
+
+bool UrlOpener::IsSafeWebAddress(std::string_view url) {
+    if (url.empty() || url.size() > kMaxUrlLength) return false;
+    size_t schemeEnd = url.find("://");
+    if (schemeEnd == url.npos) return false;
+    std::string scheme(url.substr(0, schemeEnd));
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return false;
+    std::string_view rest = url.substr(schemeEnd + 3);
+    size_t authEnd = rest.find_first_of("/?#");
+    if (!ValidAuthority(rest.substr(0, authEnd))) return false;
+    if (authEnd == rest.npos) return true;
+    std::string_view tail = rest.substr(authEnd);
+    for (size_t i = 0; i < tail.size(); ++i) {
+        char c = tail[i];
+        if (c == '%') {
+            if (i + 2 >= tail.size() || !IsHex(tail[i + 1]) || !IsHex(tail[i + 2])) return false;
+            i += 2;
+            continue;
+        }
+        if (!IsPathChar(c)) return false;
+    }
+    return true;
+}
+
+bool SystemUrlOpener::SpawnDetached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) {
+        Log::Warningf("could not start {}: {}", argv[0], std::strerror(rc));
+        return false;
+    }
+    // Reap it whenever it ends, without making the game wait or leaving a zombie.
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::exception& e) {
+        Log::Warningf("could not watch {}: {}", argv[0], e.what());
+    }
+    return true;
+}
+
+bool SystemUrlOpener::Open(const std::string& url) {
+    if (!IsSafeWebAddress(url)) {
+        Log::Warningf("UrlOpener: refused to open \"{}\"", ForLog(url));
+        return false;
+    }
+    if (!launcher_) return false;
+    try {
+        if (!launcher_({"xdg-open", url})) {
+            Log::Warningf("UrlOpener: could not open {}", url);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        Log::Errorf("UrlOpener: opening {} failed: {}", url, e.what());
+        return false;
+    }
+    Log::Infof("UrlOpener: opened {}", url);
+    return true;
+}
+
+}  // namespace engine
