@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Settings.h"
+#include "game/catalogue/SongData.h"
 
 namespace brindle {
 namespace {
@@ -85,6 +86,14 @@ void GameConfig::LoadDeploymentSettings() {
     // The whole setting text is masked already; a single element of a longer list must be too.
     for (const auto& k : LIST_KEYS) engine::Log::AddSecret(k);
     for (const auto& s : LIST_SECRETS) engine::Log::AddSecret(s);
+}
+
+const std::string& GameConfig::MainGameId() {
+    if (MAIN_GAME_ID.empty()) {
+        const auto& ids = SongData::BuiltIn().listSongIds;
+        if (!ids.empty()) MAIN_GAME_ID = ids.front();
+    }
+    return MAIN_GAME_ID;
 }
 
 void GameConfig::ResetToDefaults() {

@@ -40,7 +40,7 @@ public:
 
     // ---- names, links, versions ----
     static inline std::string GAME_NAME = "Brindle";
-    // Default of "last_song_id": the first built-in song id.
+    // Default of "last_song_id": the first built-in song id (see MainGameId()).
     static inline std::string MAIN_GAME_ID;
     static inline std::string MAIN_GAME_NAME = "Perfect";
     // The four links below hold their setting defaults until LoadDeploymentSettings() runs.
@@ -121,6 +121,9 @@ public:
     // every log line) and copies their current values into the fields. The app calls it once
     // the command line and settings.json are known; calling it again re-reads them.
     static void LoadDeploymentSettings();
+
+    // MAIN_GAME_ID, taken from the built-in song list's first id while it is still empty.
+    static const std::string& MainGameId();
 
     // Puts every field back to its built-in default (tests; a fresh app run).
     static void ResetToDefaults();

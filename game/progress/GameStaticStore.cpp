@@ -186,7 +186,7 @@ void GameStatic::setLastSongID(std::string_view id) {
     SaveString(PrefKeys::LAST_SONG_ID, id);
 }
 std::string GameStatic::getLastSongID() {
-    return Prefs::GetString(PrefKeys::LAST_SONG_ID, GameConfig::MAIN_GAME_ID);
+    return Prefs::GetString(PrefKeys::LAST_SONG_ID, GameConfig::MainGameId());
 }
 std::vector<std::string> GameStatic::GetListAllSongsFromServer() {
     using Ids = std::vector<std::string>;

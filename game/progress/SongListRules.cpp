@@ -85,12 +85,27 @@ std::vector<std::string> SongListRules::SongIdsToUnlock(const SongList& songs,
 
 int SongListRules::UnlockPass(const SongList& songs,
                               const std::vector<std::string>& defaultUnlockIds) {
+    // Each song's stored state is read once; both loops then run in memory, and only the flags
+    // that change are written (a long list makes every store access count).
+    struct State {
+        const Song* song;
+        int stars, ads;
+        bool unlocked, changed;
+    };
     SongKey unlockKey(PrefKeys::UNLOCK_SONG), starKey(PrefKeys::HIGH_SCORE_STAR),
         adsKey(PrefKeys::ADS_SONG);
-    auto unlocked = [&](const Song& s) { return Prefs::GetInt(unlockKey.For(s.id), 0) > 0; };
-    auto unlock = [&](const Song& s) { Prefs::SetInt(unlockKey.For(s.id), 1); };
-    auto stars = [&](const Song& s) { return Prefs::GetInt(starKey.For(s.id), 0); };
-    auto ads = [&](const Song& s) { return Prefs::GetInt(adsKey.For(s.id), 0); };
+    std::vector<State> list;
+    list.reserve(songs.size());
+    for (const auto& ref : songs) {
+        if (!ref) continue;
+        list.push_back({ref.get(), Prefs::GetInt(starKey.For(ref->id), 0),
+                        Prefs::GetInt(adsKey.For(ref->id), 0),
+                        Prefs::GetInt(unlockKey.For(ref->id), 0) > 0, false});
+    }
+    auto unlock = [](State& s) {
+        if (!s.unlocked) s.changed = true;
+        s.unlocked = true;
+    };
     auto isDefault = [&](const Song& s) {
         return std::find(defaultUnlockIds.begin(), defaultUnlockIds.end(), s.id) !=
                defaultUnlockIds.end();
@@ -98,35 +113,32 @@ int SongListRules::UnlockPass(const SongList& songs,
     const int fullStars = GameConfig::NUMBER_STAR_TO_UNLOCK_SONG;
 
     int n = 0;
-    const Song* previous = nullptr;
-    for (const auto& ref : songs) {
-        if (!ref) continue;
-        const Song& s = *ref;
-        if (isDefault(s) || stars(s) >= fullStars) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        State& s = list[i];
+        if (isDefault(*s.song) || s.stars >= fullStars) {
             unlock(s);
             ++n;
-        } else if (unlocked(s)) {
+        } else if (s.unlocked) {
             ++n;
-        } else if (previous && stars(*previous) >= fullStars) {
+        } else if (i > 0 && list[i - 1].stars >= fullStars) {
             unlock(s);
             ++n;
         }
-        previous = &s;
     }
-    for (const auto& ref : songs) {
-        if (!ref) continue;
-        const Song& s = *ref;
-        if (!unlocked(s) && ads(s) >= GameStatic::getNumberAdsNeedToUnLock(n)) {
+    for (State& s : list) {
+        if (!s.unlocked && s.ads >= GameStatic::getNumberAdsNeedToUnLock(n)) {
             unlock(s);
             ++n;
             continue;
         }
         // Also for songs already unlocked: each one that pays counts toward the next price.
-        if (stars(s) >= GameStatic::getNumberStarNeedToUnLock(n)) {
+        if (s.stars >= GameStatic::getNumberStarNeedToUnLock(n)) {
             unlock(s);
             ++n;
         }
     }
+    for (const State& s : list)
+        if (s.changed) Prefs::SetInt(unlockKey.For(s.song->id), 1);
     return n;
 }
 
