@@ -1,0 +1,71 @@
+#pragma once
+// Charts: which sung notes become tiles at each difficulty, in which lane, which are held, and the
+// chart file the game loads (JSON written with the loader's two-character short keys).
+#include <string>
+#include <vector>
+
+#include "tools/songforge/Score.h"
+
+namespace songforge {
+
+enum Difficulty { EASY = 0, NORMAL = 1, HARD = 2 };
+constexpr int DIFFICULTIES = 3;
+const char* DifficultyName(int difficulty);
+// "Level/<fileId>.json" for normal, "Level/<fileId>-easy.json" and "-hard.json" otherwise.
+std::string ChartPath(const std::string& fileId, int difficulty);
+
+constexpr float DEFAULT_BOX_SPEED = 8.f;   // world units per second
+constexpr float DEFAULT_BOX_SIZE = 1.6f;   // world units, a short tile
+constexpr float LONG_NOTE_SIZE = 2.8f;     // world units, the smallest long tile
+constexpr double SHORT_NOTE_LENGTH = 0.1;  // seconds written for a tap
+
+struct ChartNote {
+    double time;    // seconds from the play-start point (Song.timeStart)
+    double length;  // seconds; SHORT_NOTE_LENGTH for a tap
+    int lane;       // 0..3, also the singer's direction
+    bool player;    // mustHitSection
+    bool hold;
+    int turn;
+    int midi;
+    int64_t onsetSample;  // where the voice sings it, samples from the start of the audio
+};
+
+struct ChartSegment {
+    bool player;
+    int64_t startMs, endMs;  // from the play-start point
+    size_t first, count;     // notes of the segment
+};
+
+struct Chart {
+    int difficulty = NORMAL;
+    float tileSpeed = DEFAULT_BOX_SPEED;  // world units per second at this difficulty
+    std::vector<ChartNote> notes;
+    std::vector<ChartSegment> segments;
+    int star1 = 0, star2 = 0, star3 = 0;
+};
+
+Chart BuildChart(const Score& score, const SongSpec& spec, int difficulty);
+std::string ChartToJson(const Chart& chart, const SongSpec& spec, const Score& score);
+
+// The loader's replacement of short keys by long ones, in its order, over the whole text.
+std::string ExpandShortKeys(std::string text);
+// True when the text holds one of the short keys (it would be rewritten by the loader).
+bool ContainsShortKey(const std::string& text);
+
+// A chart file read back the way the game reads it, for the checks.
+struct LoadedChart {
+    std::string songName, singer;
+    int bpm = 0, numNote = 0, star1 = 0, star2 = 0, star3 = 0;
+    struct Group {
+        double start, length;
+        int noteId;
+        bool mustHit;
+        size_t subNotes;
+    };
+    std::vector<std::vector<Group>> rows;  // all segments' rows in file order
+    size_t segments = 0;
+};
+// Throws std::runtime_error when the text is not a chart the game can play.
+LoadedChart LoadChartText(const std::string& text);
+
+}  // namespace songforge

@@ -1,0 +1,279 @@
+#include "tools/songforge/Forge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/songforge/AudioFile.h"
+#include "tools/songforge/Master.h"
+#include "tools/songforge/Synth.h"
+
+namespace songforge {
+namespace {
+
+std::string Fmt(const char* f, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+
+// How much louder (dB) the melody sits than the backing, per style.
+double MelodyOffsetDb(const SongSpec& spec) {
+    if (!spec.hasVocal) return -1.5;
+    if (spec.style == "rock" || spec.style == "dance") return 0.5;
+    if (spec.style == "ballad" || spec.style == "lofi") return 1.5;
+    return 1.0;
+}
+
+std::vector<int64_t> SortedOnsets(const Score& score) {
+    std::vector<int64_t> v;
+    for (const auto& n : score.sung) v.push_back(n.onset);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Distance in samples from t to the nearest sung onset.
+int64_t NearestOnset(const std::vector<int64_t>& onsets, int64_t t) {
+    auto it = std::lower_bound(onsets.begin(), onsets.end(), t);
+    int64_t best = INT64_MAX;
+    if (it != onsets.end()) best = std::min(best, *it - t);
+    if (it != onsets.begin()) best = std::min(best, t - *(it - 1));
+    return best;
+}
+
+double MeanSquare(const Stereo& s, int64_t from, int64_t to) {
+    from = std::max<int64_t>(0, from);
+    to = std::min<int64_t>(static_cast<int64_t>(s.size()), to);
+    if (to <= from) return 0;
+    double acc = 0;
+    for (int64_t i = from; i < to; ++i) {
+        const double m = 0.5 * (s.l[static_cast<size_t>(i)] + s.r[static_cast<size_t>(i)]);
+        acc += m * m;
+    }
+    return acc / static_cast<double>(to - from);
+}
+
+// The decoded track must match what was encoded at lag 0, not one or two samples off.
+bool AlignedToSample(const Stereo& decoded, const Stereo& source, std::string& why) {
+    const int64_t n = static_cast<int64_t>(std::min(decoded.size(), source.size()));
+    const int64_t from = n / 3, to = std::min<int64_t>(n - 8, from + 10 * SAMPLE_RATE);
+    double energy = 0;
+    for (int64_t i = from; i < to; ++i)
+        energy += source.l[static_cast<size_t>(i)] * source.l[static_cast<size_t>(i)];
+    if (energy < 1e-6) return true;  // nothing to compare against in that stretch
+    double best = 1e300;
+    int bestLag = 99;
+    double err0 = 0;
+    for (int lag = -3; lag <= 3; ++lag) {
+        double err = 0;
+        for (int64_t i = from; i < to; ++i) {
+            const double d =
+                decoded.l[static_cast<size_t>(i + lag)] - source.l[static_cast<size_t>(i)];
+            err += d * d;
+        }
+        if (lag == 0) err0 = err;
+        if (err < best) best = err, bestLag = lag;
+    }
+    if (bestLag != 0) {
+        why = "decoded audio is " + std::to_string(bestLag) + " samples off what was encoded";
+        return false;
+    }
+    if (err0 > 0.1 * energy) {
+        why = "decoded audio differs from what was encoded (SNR " +
+              Fmt("%.1f", 10 * std::log10(energy / err0)) + " dB)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SongAudioPaths(const SongSpec& spec) {
+    const std::string base = "MusicData/" + spec.FileId();
+    if (spec.hasVocal) return {base + "_Inst.mp3", base + "_Voices.mp3"};
+    return {base + ".mp3"};
+}
+
+BuiltSong BuildSong(const SongSpec& spec) {
+    BuiltSong b;
+    b.score = Compose(spec);
+    const size_t n = static_cast<size_t>(spec.LengthSamples());
+    Stereo backing(n), melody(n);
+    RenderBacking(b.score, spec.seed, backing);
+    RenderMelody(b.score, spec, melody);
+    const double lb = Loudness(backing), lm = Loudness(melody);
+    const float gm = static_cast<float>(std::pow(10.0, (lb + MelodyOffsetDb(spec) - lm) / 20.0));
+    for (size_t i = 0; i < n; ++i) melody.l[i] *= gm, melody.r[i] *= gm;
+    const auto paths = SongAudioPaths(spec);
+    if (spec.hasVocal) {
+        b.main = std::move(backing);
+        b.voice = std::move(melody);
+        MasterTracks(b.main, &b.voice);
+        b.files.push_back({paths[0], EncodeMp3(b.main)});
+        b.files.push_back({paths[1], EncodeMp3(b.voice)});
+    } else {
+        // One mix; the melody is kept aside (scaled alike) only to check the note onsets.
+        b.main = Sum(backing, melody);
+        std::vector<float> gain;
+        MasterTracks(b.main, nullptr, TARGET_LOUDNESS, CEILING_DB, &gain);
+        for (size_t i = 0; i < n; ++i) melody.l[i] *= gain[i], melody.r[i] *= gain[i];
+        b.voice = std::move(melody);
+        b.files.push_back({paths[0], EncodeMp3(b.main)});
+    }
+    for (int d = 0; d < DIFFICULTIES; ++d) {
+        const Chart chart = BuildChart(b.score, spec, d);
+        const std::string text = ChartToJson(chart, spec, b.score);
+        b.files.push_back(
+            {ChartPath(spec.FileId(), d), std::vector<uint8_t>(text.begin(), text.end())});
+    }
+    b.stats.id = spec.id;
+    b.stats.tempo = spec.tempo;
+    b.stats.key = spec.key;
+    b.stats.style = spec.style;
+    b.stats.length = static_cast<double>(spec.LengthSamples()) / SAMPLE_RATE;
+    return b;
+}
+
+std::vector<std::string> VerifySong(const SongSpec& spec, const Score& score,
+                                    const std::string& dir, SongStats& stats,
+                                    const BuiltSong* source) {
+    std::vector<std::string> problems;
+    auto fail = [&](const std::string& what) {
+        problems.push_back("song \"" + spec.id + "\": " + what);
+    };
+    stats.id = spec.id;
+    stats.tempo = spec.tempo;
+    stats.key = spec.key;
+    stats.style = spec.style;
+    stats.length = static_cast<double>(spec.LengthSamples()) / SAMPLE_RATE;
+    const auto onsets = SortedOnsets(score);
+    const int64_t tolerance = SAMPLE_RATE * 5 / 1000;  // 5 ms
+    std::vector<int64_t> tileOnsets;
+
+    for (int d = 0; d < DIFFICULTIES; ++d) {
+        const std::string path = ChartPath(spec.FileId(), d);
+        std::string text;
+        if (!ReadFile(dir + "/" + path, text)) {
+            fail(path + " is missing");
+            continue;
+        }
+        LoadedChart c;
+        try {
+            c = LoadChartText(text);
+        } catch (const std::exception& e) {
+            fail(path + ": " + e.what());
+            continue;
+        }
+        if (c.songName != spec.songName || c.singer != spec.singer)
+            fail(path + ": song name or singer differs");
+        if (c.bpm != spec.tempo)
+            fail(path + ": bpm " + std::to_string(c.bpm) + ", tempo " + std::to_string(spec.tempo));
+        size_t groups = 0;
+        int holds = 0;
+        double last = -1;
+        for (const auto& row : c.rows) {
+            if (row.empty()) {
+                fail(path + ": empty row");
+                continue;
+            }
+            for (const auto& g : row) {
+                ++groups;
+                holds += g.length * DEFAULT_BOX_SPEED * spec.SpeedFactor(d) >= LONG_NOTE_SIZE;
+                if (g.subNotes == 0) fail(path + ": a note group without sub-notes");
+                if (g.noteId < 0 || g.noteId > 3) fail(path + ": note_id outside 0..3");
+                if (g.start < last)
+                    fail(path + ": rows out of time order at " + Fmt("%.3f", g.start));
+                last = g.start;
+                const int64_t at =
+                    static_cast<int64_t>(std::llround((g.start + spec.timeStart) * SAMPLE_RATE));
+                const int64_t dist = NearestOnset(onsets, at);
+                if (dist > tolerance)
+                    fail(path + ": tile at " + Fmt("%.3f", g.start) + " s is " +
+                         Fmt("%.1f", dist * 1000.0 / SAMPLE_RATE) +
+                         " ms from the nearest sung note");
+                tileOnsets.push_back(at);
+                if (g.start + g.length > spec.PlayEnd() - spec.timeStart - 1.0)
+                    fail(path + ": tile at " + Fmt("%.3f", g.start) +
+                         " s ends too close to the end of the song");
+            }
+        }
+        if (static_cast<size_t>(c.numNote) != groups)
+            fail(path + ": num_note " + std::to_string(c.numNote) + " but " +
+                 std::to_string(groups) + " tiles");
+        if (groups < 20) fail(path + ": only " + std::to_string(groups) + " tiles");
+        if (!(c.star1 > 0 && c.star1 < c.star2 && c.star2 < c.star3))
+            fail(path + ": star thresholds not increasing");
+        stats.notes[d] = static_cast<int>(groups);
+        stats.holds[d] = holds;
+    }
+    if (stats.notes[EASY] > stats.notes[NORMAL] || stats.notes[NORMAL] > stats.notes[HARD])
+        fail("easy must have no more tiles than normal, normal no more than hard");
+
+    // Audio: decoded length to the sample, peaks, loudness, and the note onsets heard in the voice.
+    const auto paths = SongAudioPaths(spec);
+    std::vector<Stereo> decoded;
+    for (const auto& p : paths) {
+        Stereo s;
+        std::string err;
+        if (!DecodeMp3(dir + "/" + p, s, err)) {
+            fail(p + ": " + err);
+            return problems;
+        }
+        if (static_cast<int64_t>(s.size()) != spec.LengthSamples())
+            fail(p + ": decodes to " + std::to_string(s.size()) + " samples, composed " +
+                 std::to_string(spec.LengthSamples()) + " (is the Info tag missing?)");
+        decoded.push_back(std::move(s));
+    }
+    if (!problems.empty()) return problems;
+    if (source) {
+        std::string why;
+        if (!AlignedToSample(decoded[0], source->main, why)) fail(paths[0] + ": " + why);
+        if (decoded.size() > 1 && !AlignedToSample(decoded[1], source->voice, why))
+            fail(paths[1] + ": " + why);
+    }
+    const Stereo heard = decoded.size() > 1 ? Sum(decoded[0], decoded[1]) : decoded[0];
+    stats.peakDb = PeakDb(heard);
+    for (const auto& s : decoded) stats.peakDb = std::max(stats.peakDb, PeakDb(s));
+    if (stats.peakDb > MAX_PEAK_DB)
+        fail("peak " + Fmt("%.2f", stats.peakDb) + " dBFS is above " + Fmt("%.1f", MAX_PEAK_DB));
+    stats.loudness = Loudness(heard);
+
+    // Every tile must start where the voice starts a note: its level rises there.
+    const Stereo* voice = decoded.size() > 1 ? &decoded[1] : (source ? &source->voice : nullptr);
+    if (voice) {
+        std::sort(tileOnsets.begin(), tileOnsets.end());
+        tileOnsets.erase(std::unique(tileOnsets.begin(), tileOnsets.end()), tileOnsets.end());
+        int weak = 0;
+        std::string example;
+        const int64_t ms = SAMPLE_RATE / 1000;
+        for (int64_t t : tileOnsets) {
+            const double after = MeanSquare(*voice, t + 2 * ms, t + 32 * ms);
+            const double before = MeanSquare(*voice, t - 30 * ms, t - 8 * ms);
+            if (!(after > 1.4 * before && after > 1e-6)) {
+                ++weak;
+                if (example.empty())
+                    example = Fmt("%.3f", static_cast<double>(t) / SAMPLE_RATE - spec.timeStart) +
+                              " s (" +
+                              Fmt("%.1f", 10 * std::log10((after + 1e-12) / (before + 1e-12))) +
+                              " dB)";
+            }
+        }
+        if (weak)
+            fail(std::to_string(weak) + " tiles where the melody does not start a note, e.g. at " +
+                 example);
+    }
+    return problems;
+}
+
+std::vector<std::string> ExpectedResources(const std::vector<SongSpec>& songs) {
+    std::vector<std::string> r = {"songs.json", "list_songs_youtube.json"};
+    for (const auto& s : songs) {
+        for (const auto& p : SongAudioPaths(s)) r.push_back(p);
+        for (int d = 0; d < DIFFICULTIES; ++d) r.push_back(ChartPath(s.FileId(), d));
+    }
+    for (const auto& n : SoundResourceNames()) r.push_back(n);
+    return r;
+}
+
+}  // namespace songforge

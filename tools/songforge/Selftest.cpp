@@ -1,0 +1,50 @@
+#include "tools/songforge/Selftest.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "tools/songforge/Forge.h"
+
+namespace songforge {
+
+SongSpec SelftestSong() {
+    SongSpec s;
+    s.id = "selftest";
+    s.songName = "Thử";
+    s.singer = "Máy";
+    s.tempo = 128;
+    s.key = "A minor";
+    ParseKey(s.key, s.tonic, s.minor);
+    s.style = "pop";
+    s.length = 30;
+    s.seed = 4242;
+    s.opponentVoice = VoiceType::Tenor;
+    s.playerVoice = VoiceType::Soprano;
+    return s;
+}
+
+int RunSelftest() {
+    const SongSpec spec = SelftestSong();
+    BuiltSong a, b;
+    std::thread other([&] { b = BuildSong(spec); });
+    a = BuildSong(spec);
+    other.join();
+    if (a.files.size() != b.files.size()) {
+        std::fprintf(stderr, "songforge: selftest: different file lists\n");
+        return 1;
+    }
+    size_t bytes = 0;
+    for (size_t i = 0; i < a.files.size(); ++i) {
+        if (a.files[i].path != b.files[i].path || a.files[i].bytes != b.files[i].bytes) {
+            std::fprintf(stderr, "songforge: selftest: %s differs between two builds\n",
+                         a.files[i].path.c_str());
+            return 1;
+        }
+        bytes += a.files[i].bytes.size();
+    }
+    std::printf("songforge: selftest: %zu files, %zu bytes, identical in two builds\n",
+                a.files.size(), bytes);
+    return 0;
+}
+
+}  // namespace songforge

@@ -1,0 +1,308 @@
+// songforge: composes the built-in songs of the game, their charts and the game's sounds.
+//
+//   songforge --songs content/songs.json --out ASSETS [--stamp FILE] [--cache DIR] [--jobs N]
+//   songforge --check ASSETS [--songs FILE]     re-verify a built set (exit 1 on any problem)
+//   songforge --report [ASSETS] [--songs FILE]  per song: tempo, key, length, tiles, loudness, peak
+//   songforge --selftest                        compose one short song twice: identical bytes?
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/songforge/AudioFile.h"
+#include "tools/songforge/Forge.h"
+#include "tools/songforge/Selftest.h"
+
+using namespace songforge;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double MAX_LOUDNESS_SPREAD = 2.0;  // dB between the loudest and the quietest song
+
+uint64_t Fnv(const std::string& bytes, uint64_t h = 1469598103934665603ull) {
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string Hex(uint64_t v) {
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// A rebuild is needed when the song's entry or the composer itself changed.
+uint64_t BinaryHash() {
+    std::string bytes;
+    if (!ReadFile("/proc/self/exe", bytes)) return 0;
+    return Fnv(bytes);
+}
+
+void RunJobs(size_t count, unsigned jobs, const std::function<void(size_t)>& work) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    const unsigned n = std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(count)));
+    for (unsigned t = 0; t < n; ++t)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next.fetch_add(1)) < count;) work(i);
+        });
+    for (auto& t : pool) t.join();
+}
+
+nlohmann::json StatsToJson(const SongStats& s) {
+    return {{"id", s.id},
+            {"tempo", s.tempo},
+            {"key", s.key},
+            {"style", s.style},
+            {"length", s.length},
+            {"notes", {s.notes[0], s.notes[1], s.notes[2]}},
+            {"holds", {s.holds[0], s.holds[1], s.holds[2]}},
+            {"loudness", s.loudness},
+            {"peak", s.peakDb}};
+}
+
+bool StatsFromJson(const nlohmann::json& j, SongStats& s) {
+    try {
+        s.id = j.at("id");
+        s.tempo = j.at("tempo");
+        s.key = j.at("key");
+        s.style = j.at("style");
+        s.length = j.at("length");
+        for (int d = 0; d < 3; ++d) s.notes[d] = j.at("notes")[d], s.holds[d] = j.at("holds")[d];
+        s.loudness = j.at("loudness");
+        s.peakDb = j.at("peak");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string Report(const std::vector<SongStats>& stats) {
+    std::string o;
+    char line[256];
+    std::snprintf(line, sizeof line, "%-36s %5s  %-9s %-7s %7s  %5s %6s %5s  %-11s %8s %7s\n",
+                  "song", "bpm", "key", "style", "length", "easy", "normal", "hard", "holds e/n/h",
+                  "loudness", "peak");
+    o += line;
+    double lo = 1e9, hi = -1e9;
+    for (const auto& s : stats) {
+        char holds[32];
+        std::snprintf(holds, sizeof holds, "%d/%d/%d", s.holds[0], s.holds[1], s.holds[2]);
+        std::snprintf(line, sizeof line,
+                      "%-36s %5d  %-9s %-7s %6.2fs  %5d %6d %5d  %-11s %8.2f %7.2f\n", s.id.c_str(),
+                      s.tempo, s.key.c_str(), s.style.c_str(), s.length, s.notes[0], s.notes[1],
+                      s.notes[2], holds, s.loudness, s.peakDb);
+        o += line;
+        lo = std::min(lo, s.loudness), hi = std::max(hi, s.loudness);
+    }
+    if (!stats.empty()) {
+        std::snprintf(line, sizeof line,
+                      "loudness %.2f .. %.2f (spread %.2f dB, limit %.1f); peaks in dBFS\n", lo, hi,
+                      hi - lo, MAX_LOUDNESS_SPREAD);
+        o += line;
+    }
+    return o;
+}
+
+bool LoudnessSpreadOk(const std::vector<SongStats>& stats, std::vector<std::string>& problems) {
+    if (stats.empty()) return true;
+    auto [lo, hi] = std::minmax_element(
+        stats.begin(), stats.end(),
+        [](const SongStats& a, const SongStats& b) { return a.loudness < b.loudness; });
+    if (hi->loudness - lo->loudness > MAX_LOUDNESS_SPREAD) {
+        char buf[200];
+        std::snprintf(
+            buf, sizeof buf, "loudness differs by %.2f dB between \"%s\" and \"%s\" (limit %.1f)",
+            hi->loudness - lo->loudness, hi->id.c_str(), lo->id.c_str(), MAX_LOUDNESS_SPREAD);
+        problems.push_back(buf);
+        return false;
+    }
+    return true;
+}
+
+bool ResourceExists(const std::string& dir, const std::string& name) {
+    for (const char* ext : {"", ".json", ".mp3", ".wav"})
+        if (fs::is_regular_file(dir + "/" + name + ext)) return true;
+    return false;
+}
+
+int Fail(const std::vector<std::string>& problems) {
+    for (const auto& p : problems) std::fprintf(stderr, "songforge: error: %s\n", p.c_str());
+    std::fprintf(stderr, "songforge: %zu problem(s)\n", problems.size());
+    return 1;
+}
+
+int Build(const std::string& songsPath, const std::string& out, const std::string& stamp,
+          std::string cache, unsigned jobs) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Catalogue cat = LoadCatalogue(songsPath);
+    if (cache.empty()) cache = out + "/../songforge-cache";
+    fs::create_directories(cache);
+    const uint64_t binary = BinaryHash();
+    const size_t songs = cat.songs.size();
+    std::vector<SongStats> stats(songs);
+    std::vector<std::vector<std::string>> problems(songs + 1);
+    std::atomic<int> built{0};
+    std::mutex printLock;
+
+    RunJobs(songs + 1, jobs, [&](size_t i) {
+        try {
+            const bool sounds = i == songs;
+            const std::string name = sounds ? "_sounds" : cat.songs[i].id;
+            const std::string key = Hex(Fnv(sounds ? "sounds" : cat.songs[i].source, binary));
+            const std::string cacheFile = cache + "/" + name + ".json";
+            std::string cached;
+            if (ReadFile(cacheFile, cached)) {
+                const auto j = nlohmann::json::parse(cached, nullptr, false);
+                bool fresh = !j.is_discarded() && j.value("key", "") == key;
+                if (fresh)
+                    for (const auto& f : j.value("files", std::vector<std::string>{}))
+                        fresh &= fs::is_regular_file(out + "/" + f);
+                if (fresh && (sounds || StatsFromJson(j["stats"], stats[i]))) return;
+            }
+            const auto s0 = std::chrono::steady_clock::now();
+            nlohmann::json record = {{"key", key}, {"files", nlohmann::json::array()}};
+            if (sounds) {
+                for (const auto& f : MakeSounds()) {
+                    WriteFileAtomic(out + "/" + f.path, f.bytes);
+                    record["files"].push_back(f.path);
+                }
+            } else {
+                const SongSpec& spec = cat.songs[i];
+                BuiltSong b = BuildSong(spec);
+                for (const auto& f : b.files) {
+                    WriteFileAtomic(out + "/" + f.path, f.bytes);
+                    record["files"].push_back(f.path);
+                }
+                problems[i] = VerifySong(spec, b.score, out, stats[i], &b);
+                record["stats"] = StatsToJson(stats[i]);
+            }
+            if (problems[i].empty())
+                WriteFileAtomic(cacheFile, record.dump(1) + "\n");
+            else
+                fs::remove(cacheFile);
+            ++built;
+            const double secs =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
+            std::lock_guard<std::mutex> lock(printLock);
+            std::printf("songforge: made %s in %.1f s\n", name.c_str(), secs);
+            std::fflush(stdout);
+        } catch (const std::exception& e) {
+            problems[i].push_back(
+                (i == songs ? std::string("sounds") : "song \"" + cat.songs[i].id + "\"") + ": " +
+                e.what());
+        }
+    });
+
+    std::vector<std::string> all;
+    for (auto& p : problems) all.insert(all.end(), p.begin(), p.end());
+    LoudnessSpreadOk(stats, all);
+    const std::string report = Report(stats);
+    std::printf("%s", report.c_str());
+    if (!all.empty()) return Fail(all);
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("songforge: %d of %zu jobs rebuilt in %.1f s with %u threads\n", built.load(),
+                songs + 1, secs,
+                std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(songs + 1))));
+    if (!stamp.empty()) WriteFileAtomic(stamp, report);
+    return 0;
+}
+
+int Check(const std::string& dir, std::string songsPath, unsigned jobs, bool reportOnly) {
+    if (songsPath.empty()) songsPath = dir + "/songs.json";
+    Catalogue cat = LoadCatalogue(songsPath);
+    std::vector<std::string> all;
+    for (const auto& r : ExpectedResources(cat.songs))
+        if (!ResourceExists(dir, r)) all.push_back("missing resource " + r);
+    std::vector<SongStats> stats(cat.songs.size());
+    std::vector<std::vector<std::string>> problems(cat.songs.size());
+    RunJobs(cat.songs.size(), jobs, [&](size_t i) {
+        try {
+            const Score score = Compose(cat.songs[i]);
+            problems[i] = VerifySong(cat.songs[i], score, dir, stats[i]);
+        } catch (const std::exception& e) {
+            problems[i].push_back("song \"" + cat.songs[i].id + "\": " + e.what());
+        }
+    });
+    for (auto& p : problems) all.insert(all.end(), p.begin(), p.end());
+    LoudnessSpreadOk(stats, all);
+    std::printf("%s", Report(stats).c_str());
+    if (reportOnly) {
+        for (const auto& p : all) std::printf("songforge: note: %s\n", p.c_str());
+        return 0;
+    }
+    if (!all.empty()) return Fail(all);
+    std::printf("songforge: %zu songs and %zu resources verified\n", cat.songs.size(),
+                ExpectedResources(cat.songs).size());
+    return 0;
+}
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: songforge --songs FILE --out DIR [--stamp FILE] [--cache DIR] [--jobs N]\n"
+                 "       songforge --check DIR [--songs FILE] [--jobs N]\n"
+                 "       songforge --report [DIR] [--songs FILE]\n"
+                 "       songforge --selftest\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string songs, out, stamp, cache, check, mode;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--songs")
+            songs = value();
+        else if (a == "--out")
+            out = value(), mode = mode.empty() ? "build" : mode;
+        else if (a == "--stamp")
+            stamp = value();
+        else if (a == "--cache")
+            cache = value();
+        else if (a == "--jobs")
+            jobs = static_cast<unsigned>(std::max(1, std::atoi(value().c_str())));
+        else if (a == "--check")
+            check = value(), mode = "check";
+        else if (a == "--report") {
+            mode = "report";
+            if (i + 1 < argc && argv[i + 1][0] != '-') check = argv[++i];
+        } else if (a == "--selftest")
+            mode = "selftest";
+        else {
+            Usage();
+            return 2;
+        }
+    }
+    try {
+        InitAudioLibraries();
+        if (mode == "selftest") return RunSelftest();
+        if (mode == "check") return Check(check, songs, jobs, false);
+        if (mode == "report") {
+            if (check.empty()) check = "build/release/bin/assets";
+            return Check(check, songs, jobs, true);
+        }
+        if (mode == "build" && !songs.empty()) return Build(songs, out, stamp, cache, jobs);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "songforge: error: %s\n", e.what());
+        return 1;
+    }
+    Usage();
+    return 2;
+}
