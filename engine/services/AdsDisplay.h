@@ -35,7 +35,9 @@ public:
     double elapsed() const;                                  // seconds since it opened (0 before)
     double remaining() const;                                // seconds to its end, never below 0
     bool opened() const { return openedAt_ >= 0; }
-    bool reachedEnd() const { return opened() && elapsed() >= duration_; }
+    bool reachedEnd() const { return opened() && elapsed() + kTimeSlack >= duration_; }
+    // Clock sums drift by a few ulps; a deadline met within this many seconds is met.
+    static constexpr double kTimeSlack = 1e-6;
     bool rewardEarned() const { return rewardEarned_; }
 
     // The player closes the ad; the network reports the close on a later frame. Closing a

@@ -153,8 +153,9 @@ void RunSimulatedShow(const SimulatedAdConfig& config, std::string network, AdFo
             }
             bool close = showing->closeRequested();
             if (!presented) {
-                close |= viewer == AdViewer::Skip ? showing->elapsed() >= skipAfter
-                                                  : showing->reachedEnd();
+                close |= viewer == AdViewer::Skip
+                             ? showing->elapsed() + AdShowing::kTimeSlack >= skipAfter
+                             : showing->reachedEnd();
             }
             if (!close) return true;
             const bool completed = showing->format() == AdFormat::Rewarded ? showing->rewardEarned()
