@@ -4,10 +4,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/io/Files.h"
 #include "engine/io/IdCheck.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/services/Leaderboard.h"
+#include "engine/services/Services.h"
 #include "game/catalogue/SongData.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/PrefKeys.h"
@@ -50,7 +53,10 @@ void GameStatic::Start() {
     UserLocalData::CountNumberTimePlayGame();
 }
 
-void GameStatic::Update() {}
+void GameStatic::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) OnBackKey();
+    if (engine::Input::GetKeyDown(engine::KeyCode::C)) OnWipeKey();
+}
 
 void GameStatic::OnDestroy() {
     if (ins_.get() == this) ins_.Reset();
@@ -114,6 +120,17 @@ void GameStatic::OnWipeKey() {
     engine::Log::Warning("Development wipe: every stored key deleted");
     engine::Prefs::DeleteAll();
     engine::Prefs::Save();
+}
+
+// ---- leaderboard ----
+
+void GameStatic::ConnectToGooglePlayService() {
+    if (IsConnectedGooglePlayService) return;
+    engine::Services::GetLeaderboard().Authenticate([](bool result) {
+        engine::Log::Info(std::string("Connected to google play service :: ") +
+                          (result ? "True" : "False"));
+        IsConnectedGooglePlayService = result;
+    });
 }
 
 // ---- song queries ----

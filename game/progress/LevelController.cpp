@@ -8,7 +8,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/io/Prefs.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/DebugConsole.h"
+#include "engine/services/Services.h"
 #include "game/catalogue/SongData.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/PrefKeys.h"
@@ -41,6 +43,7 @@ void LevelController::Awake() {
     }
     ins_ = this;
     engine::DontDestroyOnLoad(gameObject());
+    engine::Services::GetAnalytics().Initialize();
     RegisterCommands();
 }
 

@@ -4,9 +4,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/Settings.h"
+#include "engine/services/Services.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/UserLocalData.h"
 #include "tests/game/progress/ProgressFixture.h"
@@ -127,6 +131,35 @@ TEST_F(GameStaticTest, BackKeyActsOnWhatTheScreenLends) {
     gs->currentScreen = GS::GAME_SCREEN::GAME_SCREEN;
     gs->OnBackKey();
     EXPECT_EQ(calls, (std::vector<std::string>{"hideRevival", "showResult"}));
+}
+
+// The device back key (Escape) reaches the holder through the frame's input.
+TEST_F(GameStaticTest, BackKeyFromInput) {
+    auto& in = engine::InstallScriptedInput(h);
+    Create();
+    int quits = 0;
+    GS::songListScreen.quitGame = [&] { ++quits; };
+    h.Step();
+    in.TapKey(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    h.Step(3);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(GameStaticTest, LeaderboardSignIn) {
+    GS::IsConnectedGooglePlayService = false;
+    engine::Settings::Override("leaderboard.sign_in", "false");
+    GS::ConnectToGooglePlayService();
+    h.Step(3);
+    EXPECT_FALSE(GS::IsConnectedGooglePlayService);
+    EXPECT_TRUE(h.log().Contains("Connected to google play service :: False"));
+    engine::Services::Reset();
+    engine::Settings::Override("leaderboard.sign_in", "true");
+    GS::ConnectToGooglePlayService();
+    h.Step(3);
+    EXPECT_TRUE(GS::IsConnectedGooglePlayService);
+    EXPECT_TRUE(h.log().Contains("Connected to google play service :: True"));
+    engine::Services::Reset();
+    GS::IsConnectedGooglePlayService = false;
 }
 
 TEST_F(GameStaticTest, WipeKeyOnlyInDevelopmentBuilds) {
