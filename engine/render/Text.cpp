@@ -31,6 +31,11 @@ std::optional<Color> ParseColor(std::string_view v) {
         v = v.substr(1, v.size() - 2);
     if (!v.empty() && v[0] == '#') {
         v.remove_prefix(1);
+        std::string full;
+        if (v.size() == 3 || v.size() == 4) {  // #rgb / #rgba shorthand
+            for (char c : v) full += {c, c};
+            v = full;
+        }
         if (v.size() != 6 && v.size() != 8) return std::nullopt;
         uint8_t b[4] = {0, 0, 0, 255};
         for (size_t i = 0; i < v.size(); i += 2) {

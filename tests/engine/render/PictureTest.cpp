@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RenderTestUtil.h"
+#include "engine/io/Files.h"
+#include "engine/render/RenderTesting.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+
+TEST(Capture, FrameToPngAndBackIsExactAndJpgIsClose) {
+    Harness h;
+    auto* r = InstallOffscreenRenderer(h, 120, 80);
+    ASSERT_NE(r, nullptr);
+    rt::MakeCamera(0.4f);  // 100 px per unit
+    rt::MakeSprite("red", rt::Solid(Color::Red(), 0.3f, 0.3f), {-0.3f, 0});
+    rt::MakeSprite("blue", rt::Solid(Color::Blue(), 0.3f, 0.3f), {0.3f, 0});
+    h.Step();
+    PixelImage shot = Screen::Capture();
+    ASSERT_EQ(shot.width, 120);
+    ASSERT_EQ(shot.height, 80);
+
+    std::string png = h.dataDir() + "/shots/frame.png";
+    ASSERT_TRUE(Screen::CaptureScreenshot(png));  // the folder is made on the way
+    auto back = PixelImage::Load(png);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->width, shot.width);
+    EXPECT_EQ(back->rgba, shot.rgba);
+
+    std::string jpg = h.dataDir() + "/frame.jpg";
+    ASSERT_TRUE(shot.Save(jpg));
+    auto bytes = Files::ReadBytes(jpg);
+    ASSERT_TRUE(bytes && bytes->size() > 2);
+    EXPECT_EQ((*bytes)[0], 0xFF);  // a JPEG by its magic, not a PNG by another name
+    EXPECT_EQ((*bytes)[1], 0xD8);
+    auto tex = Texture::FromBytes(*bytes, "frame.jpg");
+    ASSERT_NE(tex, nullptr);
+    PixelImage j = tex->ReadPixels();
+    EXPECT_TRUE(rt::Near(j.At(30, 40), Color::Red(), 0.1f));
+    EXPECT_TRUE(rt::Near(j.At(90, 40), Color::Blue(), 0.1f));
+    EXPECT_TRUE(rt::Near(j.At(60, 5), Color::Black(), 0.1f));
+}
+
+TEST(Capture, SavingToAnUnwritablePlaceFailsAndSaysWhere) {
+    Harness h;
+    PixelImage img(4, 4, Color::White());
+    std::string blocker = h.dataDir() + "/file";
+    ASSERT_TRUE(Files::WriteText(blocker, "x"));
+    EXPECT_FALSE(img.SavePNG(blocker + "/under-a-file.png"));
+    EXPECT_TRUE(h.log().Contains(LogLevel::Error, "under-a-file.png"));
+    EXPECT_FALSE(PixelImage().SavePNG(h.dataDir() + "/empty.png"));
+}
+
+struct BadPicture {
+    const char* what;
+    std::string path;
+};
+
+// A missing or broken picture: an error naming it, the magenta placeholder, no crash.
+TEST(Pictures, MissingOrCorruptPictureShowsThePlaceholderAndLogsThePath) {
+    const BadPicture cases[] = {
+        {"missing", rt::Fixture("no-such-picture.png")},
+        {"corrupt", rt::Fixture("corrupt.png")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        auto* r = InstallOffscreenRenderer(h, 100, 100);
+        ASSERT_NE(r, nullptr);
+        rt::MakeCamera(0.5f);
+        auto sprite = Sprite::Load(c.path);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_TRUE(sprite->isPlaceholder());
+        EXPECT_TRUE(h.log().Contains(LogLevel::Error, c.path));
+        EXPECT_EQ(Sprite::TryLoad(c.path), nullptr);
+        rt::MakeSprite("broken", sprite, {0, 0});
+        h.Step();
+        EXPECT_TRUE(rt::Near(r->ReadPixels().At(50, 50), Color::Magenta()));
+    }
+    Harness h;
+    std::vector<uint8_t> junk{1, 2, 3, 4, 5};
+    EXPECT_EQ(Texture::FromBytes(junk, "download.png"), nullptr);
+    EXPECT_TRUE(h.log().Contains(LogLevel::Error, "download.png"));
+    EXPECT_EQ(Texture::FromBytes({}, "empty.png"), nullptr);
+}
+
+TEST(Pictures, SvgIsRasterisedForTheScreenButKeepsItsLogicalSize) {
+    Harness h;
+    InstallNullRenderer(h, 540, 960);  // headless: textures still exist and know their size
+    Texture::ClearCache();
+    auto tex = Texture::Load(rt::Fixture("badge.svg"));
+    ASSERT_NE(tex, nullptr);
+    EXPECT_TRUE(tex->isVector());
+    EXPECT_EQ(tex->width(), 100);
+    EXPECT_EQ(tex->pixelWidth(), 100);
+    auto sprite = Sprite::Create(tex);
+    EXPECT_NEAR(sprite->size().x, 1.0f, 1e-6);
+
+    Screen::SetResolution(1080, 1920);  // twice the reference: rasterised again, in place
+    EXPECT_EQ(tex->width(), 100);
+    EXPECT_EQ(tex->pixelWidth(), 200);
+    EXPECT_EQ(tex->pixelHeight(), 100);
+    EXPECT_NEAR(sprite->size().x, 1.0f, 1e-6);
+    PixelImage px = tex->ReadPixels();
+    EXPECT_TRUE(rt::Near(px.At(20, 50), Color::Red()));
+    EXPECT_TRUE(rt::Near(px.At(180, 50), Color::Blue()));
+
+    auto fixed = Texture::Load(rt::Fixture("badge.svg"), 64, 32);  // an explicit size
+    EXPECT_NE(fixed, tex);
+    EXPECT_EQ(fixed->pixelWidth(), 64);
+    EXPECT_EQ(Texture::Load(rt::Fixture("badge.svg")), tex);  // cached
+    Screen::SetResolution(540, 960);
+    EXPECT_EQ(tex->pixelWidth(), 100);
+    EXPECT_EQ(fixed->pixelWidth(), 64);
+}
+
+TEST(Pictures, SpriteSheetFramesByNameInFileOrder) {
+    Harness h;
+    auto sheet = SpriteSheet::Load(rt::Fixture("sheet.json"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->frames().size(), 3u);
+    auto red = sheet->Get("red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->rect(), (Rect{0, 0, 50, 50}));
+    EXPECT_EQ(red->pivot(), (Vector2{0.5f, 0}));  // the sheet's default pivot
+    EXPECT_NEAR(red->size().x, 1.0f, 1e-6);       // 50 px at 50 px per unit
+    EXPECT_EQ(sheet->Get("blue")->pivot(), (Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(sheet->Get("blue")->uv(), (Rect{0.5f, 0, 0.5f, 1}));
+    EXPECT_EQ(sheet->Get("spill")->rect(), (Rect{80, 0, 20, 50}));  // clipped to the picture
+    EXPECT_TRUE(h.log().Contains(LogLevel::Warning, "spill"));
+    EXPECT_EQ(sheet->Get("nope"), nullptr);
+    EXPECT_EQ(sheet->FramesWithPrefix("b").size(), 1u);
+
+    EXPECT_EQ(SpriteSheet::Parse("{\"frames\": 3}", "", "bad-sheet"), nullptr);
+    EXPECT_TRUE(h.log().Contains(LogLevel::Error, "bad-sheet"));
+    auto orphan =
+        SpriteSheet::Parse(R"({"image": "gone.svg", "frames": [{"name": "a"}]})", "", "orphan");
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_TRUE(orphan->Get("a")->isPlaceholder());
+}

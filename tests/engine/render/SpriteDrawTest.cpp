@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "RenderTestUtil.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTesting.h"
+
+using namespace engine;
+
+namespace {
+
+const Color RED = Color::Red(), GREEN = Color::Green(), BLUE = Color::Blue();
+const Color YELLOW{1, 1, 0, 1}, WHITE = Color::White(), CYAN{0, 1, 1, 1};
+
+Color At(const PixelImage& img, const Camera* cam, float wx, float wy) {
+    Vector3 s = cam->WorldToScreenPoint(Vector3(wx, wy, 0));
+    return img.At(static_cast<int>(s.x), static_cast<int>(s.y));
+}
+
+class SpriteDraw : public testing::Test {
+protected:
+    void SetUp() override {
+        r = InstallOffscreenRenderer(h, 200, 100);
+        ASSERT_NE(r, nullptr);
+        cam = rt::MakeCamera(0.5f);  // 100 px per world unit; x from -1 to 1
+    }
+    PixelImage Frame() {
+        h.Step();
+        return r->ReadPixels();
+    }
+    Harness h;
+    SdlRenderer* r = nullptr;
+    Camera* cam = nullptr;
+};
+
+}  // namespace
+
+// Which sprite is on top where they overlap: sorting order first, then depth (the nearer, lower
+// z, on top), then hierarchy (children over parents, later siblings over earlier ones).
+TEST_F(SpriteDraw, OrderThenDepthThenHierarchyDecideWhatIsOnTop) {
+    auto* green = rt::MakeSprite("green", rt::Solid(GREEN, 0.2f, 0.2f), {-0.75f, 0}, 1);
+    auto* red = rt::MakeSprite("red", rt::Solid(RED, 0.2f, 0.2f), {-0.65f, 0}, 0);
+    auto* yellow = rt::MakeSprite("yellow", rt::Solid(YELLOW, 0.2f, 0.2f), {-0.05f, 0, 0});
+    auto* blue = rt::MakeSprite("blue", rt::Solid(BLUE, 0.2f, 0.2f), {0.05f, 0, 5});
+    auto* parent = rt::MakeSprite("parent", rt::Solid(WHITE, 0.2f, 0.2f), {0.65f, 0});
+    rt::MakeSprite("child", rt::Solid(CYAN, 0.2f, 0.2f), {0.75f, 0}, 0, parent->gameObject());
+
+    PixelImage f = Frame();
+    EXPECT_TRUE(rt::Near(At(f, cam, -0.8f, 0), GREEN));
+    EXPECT_TRUE(rt::Near(At(f, cam, -0.7f, 0), GREEN));  // order 1 over order 0
+    EXPECT_TRUE(rt::Near(At(f, cam, -0.6f, 0), RED));
+    EXPECT_TRUE(rt::Near(At(f, cam, 0, 0), YELLOW));             // z 0 over z 5
+    EXPECT_TRUE(rt::Near(At(f, cam, 0.7f, 0), CYAN));            // child over parent
+    EXPECT_TRUE(rt::Near(At(f, cam, 0, 0.3f), Color::Black()));  // background
+
+    red->sortingOrder = 2;
+    blue->transform()->SetPosition({0.05f, 0, -1});
+    f = Frame();
+    EXPECT_TRUE(rt::Near(At(f, cam, -0.7f, 0), RED));
+    EXPECT_TRUE(rt::Near(At(f, cam, 0, 0), BLUE));
+    (void)green;
+    (void)yellow;
+}
+
+TEST_F(SpriteDraw, LaterSiblingIsOnTopUntilReordered) {
+    auto* stage = GameObject::Create("stage");
+    auto* first = rt::MakeSprite("first", rt::Solid(RED, 0.4f, 0.4f), {-0.05f, 0}, 0, stage);
+    rt::MakeSprite("second", rt::Solid(GREEN, 0.4f, 0.4f), {0.05f, 0}, 0, stage);
+    EXPECT_TRUE(rt::Near(At(Frame(), cam, 0, 0), GREEN));
+    first->transform()->SetAsLastSibling();
+    EXPECT_TRUE(rt::Near(At(Frame(), cam, 0, 0), RED));
+}
+
+// The badge is red on its left half and blue on its right (100x50 pixels = 1 x 0.5 world units).
+TEST_F(SpriteDraw, FlipMirrorsAndRotationTurnsCounterClockwise) {
+    auto badge = Sprite::Load(rt::Fixture("badge.svg"));
+    ASSERT_FALSE(badge->isPlaceholder());
+    auto* s = rt::MakeSprite("badge", badge, {0, 0});
+    PixelImage f = Frame();
+    EXPECT_TRUE(rt::Near(At(f, cam, -0.3f, 0), RED));
+    EXPECT_TRUE(rt::Near(At(f, cam, 0.3f, 0), BLUE));
+
+    s->flipX = true;
+    f = Frame();
+    EXPECT_TRUE(rt::Near(At(f, cam, -0.3f, 0), BLUE));
+    EXPECT_TRUE(rt::Near(At(f, cam, 0.3f, 0), RED));
+
+    s->flipX = false;
+    s->transform()->SetRotation(90);  // the left (red) half swings down
+    f = Frame();
+    EXPECT_TRUE(rt::Near(At(f, cam, 0, -0.3f), RED));
+    EXPECT_TRUE(rt::Near(At(f, cam, 0, 0.3f), BLUE));
+    EXPECT_TRUE(rt::Near(At(f, cam, -0.3f, 0), Color::Black()));
+}
+
+TEST_F(SpriteDraw, ColourTintsAndAlphaFades) {
+    auto* s = rt::MakeSprite("white", rt::Solid(WHITE, 0.4f, 0.4f), {0, 0});
+    s->color = Color(1, 0, 0, 0.5f);
+    Color c = At(Frame(), cam, 0, 0);
+    EXPECT_TRUE(rt::Near(c, Color(0.5f, 0, 0, 1), 0.02f)) << c.r << " " << c.g << " " << c.b;
+    s->color.a = 0;
+    EXPECT_TRUE(rt::Near(At(Frame(), cam, 0, 0), Color::Black()));
+}
+
+TEST_F(SpriteDraw, StretchedSizeDrawsAHoldBody) {
+    auto* body = rt::MakeSprite("body", rt::Solid(GREEN, 0.1f, 0.1f), {0, 0});
+    body->SetSize(0.2f, 0.8f);  // a short picture stretched along the lane
+    PixelImage f = Frame();
+    EXPECT_TRUE(rt::Near(At(f, cam, 0, 0.35f), GREEN));
+    EXPECT_TRUE(rt::Near(At(f, cam, 0, -0.35f), GREEN));
+    EXPECT_TRUE(rt::Near(At(f, cam, 0.15f, 0), Color::Black()));
+}
+
+struct BoundsCase {
+    const char* what;
+    Vector2 pivot;
+    Vector3 scale;
+    float rotation;
+    Vector2 centre, size;  // expected, world units
+};
+
+TEST(SpriteRendererBounds, FollowPivotScaleAndRotation) {
+    const BoundsCase cases[] = {
+        {"centre pivot", {0.5f, 0.5f}, {1, 1, 1}, 0, {2, 3}, {1, 2}},
+        {"feet pivot", {0.5f, 0}, {1, 1, 1}, 0, {2, 4}, {1, 2}},
+        {"feet pivot, scaled 2", {0.5f, 0}, {2, 2, 1}, 0, {2, 5}, {2, 4}},
+        {"mirrored by a negative scale", {0, 0}, {-1, 1, 1}, 0, {1.5f, 4}, {1, 2}},
+        {"turned a quarter", {0.5f, 0}, {1, 1, 1}, 90, {1, 3}, {2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        auto tex = Texture::FromPixels(PixelImage(100, 200, Color::White()));
+        auto* r = rt::MakeSprite("s", Sprite::Create(tex, {0, 0, 100, 200}, c.pivot), {2, 3, 1});
+        r->transform()->SetLocalScale(c.scale);
+        r->transform()->SetRotation(c.rotation);
+        Bounds b = r->bounds();
+        EXPECT_NEAR(b.center.x, c.centre.x, 1e-4);
+        EXPECT_NEAR(b.center.y, c.centre.y, 1e-4);
+        EXPECT_NEAR(b.center.z, 1, 1e-6);
+        EXPECT_NEAR(b.size.x, c.size.x, 1e-4);
+        EXPECT_NEAR(b.size.y, c.size.y, 1e-4);
+    }
+}
+
+TEST(RenderSystem, OverlayPassesDrawAfterTheWorldInOrderAndClip) {
+    Harness h;
+    auto* r = InstallOffscreenRenderer(h, 100, 100);
+    ASSERT_NE(r, nullptr);
+    rt::MakeCamera(0.5f);
+    rt::MakeSprite("world", rt::Solid(RED, 1, 1), {0, 0});
+    std::vector<int> order;
+    int late = RenderSystem::AddOverlayPass(200, [&](Renderer& rr) {
+        order.push_back(200);
+        rr.PushClipRect({0, 0, 50, 100});  // left half only
+        rr.FillRect({0, 0, 100, 100}, BLUE);
+    });
+    int early = RenderSystem::AddOverlayPass(100, [&](Renderer& rr) {
+        order.push_back(100);
+        rr.FillRect({0, 0, 100, 50}, GREEN);  // top half over the world
+    });
+    h.Step();
+    RenderSystem::RemoveOverlayPass(late);
+    RenderSystem::RemoveOverlayPass(early);
+    PixelImage f = r->ReadPixels();
+    EXPECT_EQ(order, (std::vector<int>{100, 200}));
+    EXPECT_TRUE(rt::Near(f.At(25, 25), BLUE));
+    EXPECT_TRUE(rt::Near(f.At(75, 25), GREEN));
+    EXPECT_TRUE(rt::Near(f.At(75, 75), RED));
+    EXPECT_TRUE(rt::Near(f.At(25, 75), BLUE));
+    h.Step();  // removed passes no longer run
+    EXPECT_EQ(order.size(), 2u);
+}
