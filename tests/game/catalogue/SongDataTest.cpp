@@ -93,13 +93,16 @@ TEST(SongData, BuiltInListComesFromTheSongsResource) {
     std::filesystem::remove_all(assets);
 }
 
-// The list the build ships, when this build has composed it.
+// The list the game ships: the built copy, or its source when this build made no content.
 TEST(SongData, ShippedListIsConsistent) {
-    const std::string shipped = std::string(BRINDLE_TEST_ASSETS_DIR) + "/songs.json";
-    auto text = engine::Files::ReadText(shipped);
-    if (!text) GTEST_SKIP() << "no built song list at " << shipped;
+    auto text = engine::Files::ReadText(std::string(BRINDLE_TEST_ASSETS_DIR) + "/songs.json");
+    if (!text)
+        text = engine::Files::ReadText(std::string(BRINDLE_SOURCE_DIR) + "/content/songs.json");
+    ASSERT_TRUE(text);
     auto data = SongData::FromJsonText(*text, "songs.json");
     ASSERT_FALSE(data->loadFailed);
+    EXPECT_EQ(data->listSong.size(), 22u);
+    EXPECT_EQ(data->listNewsSongIds.size(), 6u);
     ASSERT_EQ(data->listSongIds.size(), data->listSong.size());
     for (size_t i = 0; i < data->listSong.size(); ++i)
         EXPECT_EQ(data->listSongIds[i], data->listSong[i]->id);
