@@ -106,6 +106,10 @@ InputSystem* InputSystem::Install(bool pollSdl) {
 
 void InputSystem::PollEvents() {
     if (pollSdl_) PollSdl();
+}
+
+void InputSystem::Deliver() {
+    // After the clock moved on: handlers of input events see this frame's time and count.
     Input::Update();
 }
 

@@ -2,8 +2,9 @@
 // The input system polls the platform at the start of every frame: SDL events become touches,
 // mouse, keys and text for Input; a quit event calls Application::Quit(); window size changes
 // go to the renderer and Screen; going to the background (mobile) or minimising the window
-// (desktop) pauses the app, coming back resumes it. Then Input::Update() builds the frame's
-// input state.
+// (desktop) pauses the app, coming back resumes it. Once the clock has moved to the new frame
+// (the engine's deliver phase, before FixedUpdate and Update), Input::Update() builds the
+// frame's input state and raises the input events.
 //
 // With pollSdl false (tests, scripted input) no SDL events are read: only what was queued.
 #include <memory>
@@ -19,6 +20,7 @@ public:
     static InputSystem* Install(bool pollSdl = true);
 
     void PollEvents() override;
+    void Deliver() override;
     void Shutdown() override;
 
 private:
