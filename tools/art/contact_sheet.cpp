@@ -10,7 +10,8 @@
 // Sheet mode: every frame of each sprite-sheet file, cut from its picture, in file order, with
 // the frame name and its pivot marked by a small cross. Several --sheet options may be given.
 //
-// Exit status: 0 when every picture loaded, 1 when any failed (the broken ones show red).
+// Exit status: 0 when every picture loaded, 1 when any failed (the broken ones show red) or,
+// in sheet mode, when a frame's drawing reaches the edge of its rectangle.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -132,7 +133,26 @@ bool CollectArt(const Options& o, std::vector<Tile>& tiles) {
     return ok;
 }
 
+// True when any pixel of the outermost 2-pixel ring is visibly painted: the drawing runs past
+// its frame and is cut off there.
+bool TouchesEdge(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    const Uint8* px = static_cast<const Uint8*>(s->pixels);
+    bool hit = false;
+    for (int y = 0; y < s->h && !hit; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            if (x >= 2 && x < s->w - 2 && y >= 2 && y < s->h - 2) continue;
+            if (px[y * s->pitch + x * 4 + 3] > 24) {
+                hit = true;
+                break;
+            }
+        }
+    SDL_UnlockSurface(s);
+    return hit;
+}
+
 bool CollectSheet(const Options& o, const std::string& sheetPath, std::vector<Tile>& tiles) {
+    bool edgeOk = true;
     nlohmann::json j = nlohmann::json::parse(ReadFile(sheetPath), nullptr, false);
     if (j.is_discarded() || !j.contains("image") || !j.contains("frames")) {
         std::fprintf(stderr, "contact_sheet: %s is not a sheet\n", sheetPath.c_str());
@@ -159,6 +179,11 @@ bool CollectSheet(const Options& o, const std::string& sheetPath, std::vector<Ti
         SDL_Rect src{fx, fy, fw, fh};
         SDL_SetSurfaceBlendMode(atlas, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(atlas, &src, cut, nullptr);
+        if (TouchesEdge(cut)) {
+            std::fprintf(stderr, "contact_sheet: %s: frame %s reaches the edge of its rectangle (clipped?)\n",
+                         sheetPath.c_str(), f.value("name", std::string("?")).c_str());
+            edgeOk = false;
+        }
         // Fit into the cell.
         float s = std::min(1.0f, float(o.cell - 8) / float(std::max(fw, fh)));
         SDL_Surface* fit = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, int(fw * s)), std::max(1, int(fh * s)), 32,
@@ -174,7 +199,7 @@ bool CollectSheet(const Options& o, const std::string& sheetPath, std::vector<Ti
         tiles.push_back(t);
     }
     SDL_FreeSurface(atlas);
-    return true;
+    return edgeOk;
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {

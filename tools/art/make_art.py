@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import notes  # noqa: E402
 import hud  # noqa: E402
 import ui  # noqa: E402
+import characters  # noqa: E402
 
 
 def main():
@@ -26,6 +27,7 @@ def main():
     notes.build(args.out)
     hud.build(args.out)
     ui.build(args.out)
+    characters.build(args.out)
 
 
 if __name__ == "__main__":
