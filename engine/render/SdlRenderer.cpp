@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -52,6 +53,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("no display (") + SDL_GetError() + ")");
     r->videoInit_ = true;
+    // With no display SDL falls back to drivers that show nothing; unless someone asked for
+    // one of them, a window there is no window at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string d = driver ? driver : "";
+    if (!std::getenv("SDL_VIDEODRIVER") && (d == "offscreen" || d == "dummy"))
+        return fail("no display found (SDL video driver \"" + d + "\")");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,

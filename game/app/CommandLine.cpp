@@ -1,0 +1,140 @@
+#include "game/app/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+
+namespace brindle {
+
+namespace {
+
+struct Option {
+    const char* name;
+    const char* value;  // nullptr: a flag without a value
+    const char* help;
+    // Stores the value; false with *error set when it is not acceptable.
+    std::function<bool(CommandLine&, const std::string&, std::string*)> apply;
+};
+
+template <typename T>
+bool ParseNumber(const std::string& s, T min, T max, T* out) {
+    T v{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < min || v > max) return false;
+    *out = v;
+    return true;
+}
+
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options = {
+        {"--help", nullptr, "show this help and exit",
+         [](CommandLine& c, const std::string&, std::string*) { return c.help = true; }},
+        {"--headless", nullptr, "no window; draws offscreen only for --screenshot",
+         [](CommandLine& c, const std::string&, std::string*) { return c.headless = true; }},
+        {"--fullscreen", nullptr, "start in fullscreen (F11 toggles)",
+         [](CommandLine& c, const std::string&, std::string*) { return c.fullscreen = true; }},
+        {"--frames", "N", "run N frames, then quit",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<uint64_t>(v, 1, UINT64_MAX, &c.frames)) return true;
+             *e = "--frames needs a whole number of frames above 0, not \"" + v + "\"";
+             return false;
+         }},
+        {"--screenshot", "DIR", "save PNG pictures of frames in DIR (the last one at least)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (v.empty()) {
+                 *e = "--screenshot needs a folder";
+                 return false;
+             }
+             c.screenshotDir = v;
+             return true;
+         }},
+        {"--screenshot-every", "N", "with --screenshot: also save every Nth frame",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<int>(v, 1, 1000000, &c.screenshotEvery)) return true;
+             *e = "--screenshot-every needs a whole number above 0, not \"" + v + "\"";
+             return false;
+         }},
+        {"--data-dir", "DIR", "keep saved data in DIR instead of ~/.local/share/brindle",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (v.empty()) {
+                 *e = "--data-dir needs a folder";
+                 return false;
+             }
+             c.dataDir = v;
+             return true;
+         }},
+        {"--window", "WxH", "window size in pixels (default 540x960)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             auto x = v.find_first_of("xX");
+             int w = 0, h = 0;
+             if (x != std::string::npos && ParseNumber(v.substr(0, x), 64, 8192, &w) &&
+                 ParseNumber(v.substr(x + 1), 64, 8192, &h)) {
+                 c.windowWidth = w;
+                 c.windowHeight = h;
+                 return true;
+             }
+             *e = "--window needs WIDTHxHEIGHT in pixels, 64 to 8192 each, not \"" + v + "\"";
+             return false;
+         }},
+    };
+    return options;
+}
+
+}  // namespace
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args,
+                                              std::string* error) {
+    CommandLine c;
+    std::string scratch;
+    std::string* err = error ? error : &scratch;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i], value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            value = arg.substr(eq + 1);  // --frames=10
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const Option* opt = nullptr;
+        for (auto& o : Options())
+            if (arg == o.name) opt = &o;
+        if (!opt) {
+            *err = "unknown option " + args[i];
+            return std::nullopt;
+        }
+        if (opt->value && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                *err = std::string(opt->name) + " needs a value (" + opt->value + ")";
+                return std::nullopt;
+            }
+            value = args[++i];
+        } else if (!opt->value && inlineValue) {
+            *err = std::string(opt->name) + " takes no value";
+            return std::nullopt;
+        }
+        if (!opt->apply(c, value, err)) return std::nullopt;
+    }
+    if (c.screenshotEvery > 0 && c.screenshotDir.empty()) {
+        *err = "--screenshot-every needs --screenshot DIR";
+        return std::nullopt;
+    }
+    return c;
+}
+
+std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string* error) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return Parse(args, error);
+}
+
+std::string CommandLine::HelpText() {
+    std::string out = "usage: brindle [options]\n\nBrindle, a rhythm game.\n\noptions:\n";
+    for (auto& o : Options()) {
+        std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+        left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
+        out += left + o.help + "\n";
+    }
+    out += "\nWithout a display, run with --headless (add --screenshot DIR for pictures).\n";
+    return out;
+}
+
+}  // namespace brindle

@@ -1,0 +1,19 @@
+// brindle: the game. The options are parsed in CommandLine; App runs the engine.
+#include <cstdio>
+
+#include "game/app/App.h"
+#include "game/app/CommandLine.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = brindle::CommandLine::Parse(argc, argv, &error);
+    if (!options) {
+        std::fprintf(stderr, "brindle: %s (see brindle --help)\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(brindle::CommandLine::HelpText().c_str(), stdout);
+        return 0;
+    }
+    return brindle::RunApp(*options);
+}
