@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/io/Prefs.h"
 #include "engine/testing/Harness.h"
+#include "game/catalogue/SongData.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/PrefKeys.h"
@@ -38,26 +40,31 @@ void SeedProgress(const std::vector<SongRef>& songs) {
     engine::Prefs::Save();
 }
 
-void BM_UnlockPass10000(benchmark::State& state) {
+// The pass as the player data holder runs it at an upgraded start: both loops over the list,
+// then the changed flags and the pass version in one flush.
+void BM_CheckAndUpdateListSong10000(benchmark::State& state) {
     engine::Harness h;
-    auto songs = MakeSongs(10000);
-    SeedProgress(songs);
-    const std::vector<std::string> defaults{"tutorial"};
+    auto data = std::make_shared<brindle::SongData>();
+    data->listSong = MakeSongs(10000);
+    data->listSongIdsDefaultUnlock = {"tutorial"};
+    SeedProgress(data->listSong);
+    GameStatic::songData = data;
+    auto* gs = engine::GameObject::Create("GameStatic")->AddComponent<GameStatic>();
     for (auto _ : state) {
         state.PauseTiming();
-        for (const auto& s : songs) engine::Prefs::DeleteKey("unlock_song_" + s->id);
+        for (const auto& s : data->listSong) engine::Prefs::DeleteKey("unlock_song_" + s->id);
         engine::Prefs::DeleteKey(brindle::PrefKeys::SETUP_SONG_DATA_VERSION);
         engine::Prefs::Save();
         state.ResumeTiming();
-        // What the pass does at an upgraded start: both loops, then one flush with the version.
-        benchmark::DoNotOptimize(brindle::SongListRules::UnlockPass(songs, defaults));
-        engine::Prefs::SetInt(brindle::PrefKeys::SETUP_SONG_DATA_VERSION,
-                              brindle::GameConfig::OLD_SONG_DATA_VERSION);
-        engine::Prefs::Save();
+        gs->checkAndUpdateListSong();
     }
+    if (!GameStatic::isSetupStatusListSong(brindle::GameConfig::OLD_SONG_DATA_VERSION))
+        state.SkipWithError("the pass did not run");
+    GameStatic::songData.reset();
 }
-BENCHMARK(BM_UnlockPass10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAndUpdateListSong10000)->Unit(benchmark::kMillisecond);
 
+// The two loops alone, without the flush.
 void BM_UnlockPassNoFlush(benchmark::State& state) {
     engine::Harness h;
     auto songs = MakeSongs(10000);

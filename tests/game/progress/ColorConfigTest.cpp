@@ -1,0 +1,54 @@
+// ColorConfig paints its object on the first frame with the colour its first set flag names,
+// as the configuration holds it then (remote colours included).
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/progress/ColorConfig.h"
+#include "game/progress/GameConfig.h"
+#include "tests/game/progress/ProgressFixture.h"
+
+namespace brindle::test {
+namespace {
+
+using ColorConfigTest = ProgressTest;
+
+TEST_F(ColorConfigTest, FirstSetFlagPicksTheColour) {
+    GameConfig::mainColor = engine::Color::Red();  // as a remote "maColor" would leave it
+    struct Case {
+        const char* name;
+        bool main, button, brighter, darker;
+        engine::Color sprite, text;
+    } cases[] = {
+        {"main", true, true, true, false, engine::Color::Red(), engine::Color::Red()},
+        {"button", false, true, true, false, GameConfig::buttonColor, engine::Color::White()},
+        {"brighter", false, false, true, true, GameConfig::brighterColor,
+         GameConfig::brighterColor},
+        {"darker", false, false, false, true, GameConfig::darkerColor, GameConfig::darkerColor},
+        {"none", false, false, false, false, engine::Color::White(), engine::Color::White()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* go = engine::GameObject::Create(c.name);
+        auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+        auto* text = go->AddComponent<engine::TextMesh>();
+        auto* cc = go->AddComponent<ColorConfig>();
+        cc->isMain = c.main;
+        cc->isButton = c.button;
+        cc->isBrighter = c.brighter;
+        cc->isDarker = c.darker;
+        EXPECT_EQ(sprite->color, engine::Color::White());  // nothing before the first frame
+        h.Step();
+        EXPECT_EQ(sprite->color, c.sprite);
+        EXPECT_EQ(text->color, c.text);
+    }
+}
+
+TEST_F(ColorConfigTest, ObjectWithoutPaintableParts) {
+    engine::GameObject::Create("empty")->AddComponent<ColorConfig>();
+    h.Step();  // nothing to paint, nothing breaks
+}
+
+}  // namespace
+}  // namespace brindle::test
