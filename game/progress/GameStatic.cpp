@@ -88,6 +88,7 @@ GameStatic::BackKeyAction GameStatic::DecideBackKey(GAME_SCREEN screen, int sess
 }
 
 void GameStatic::OnBackKey() {
+    if (!HasSongListScreen()) return;
     const SongListScreen& s = songListScreen;
     int state = s.sessionState ? s.sessionState() : -1;
     bool revival = s.isShowRevivalDialog && s.isShowRevivalDialog();

@@ -63,8 +63,11 @@ public:
     bool isFirstTime = false;  // set on the first frame; consumed by the song list screen
     int numberRevival = 0;     // revivals used in the current song
 
-    // ---- what the song list screen lends the holder (set by that screen; empty: nothing) ----
+    // ---- what the song list screen lends the holder ----
+    // Set by that screen with itself as `owner`; every hook is ignored once the owner is gone,
+    // so a screen that closes leaves nothing dangling behind.
     struct SongListScreen {
+        engine::Ref<engine::Component> owner;
         std::function<void()> quitGame;      // the back key on the main-menu screen
         std::function<void()> showMainMenu;  // the menu group
         std::function<int()> sessionState;   // GAME_STATE of the session in the screen
@@ -77,6 +80,7 @@ public:
         std::function<void(const std::string& songId, bool show)> onSongUnlocked;
     };
     static inline SongListScreen songListScreen;
+    static bool HasSongListScreen() { return static_cast<bool>(songListScreen.owner); }
 
     // ---- lifecycle ----
     void Awake() override;   // registers the instance, runs the first-run pass

@@ -122,7 +122,8 @@ void GameStatic::UnlockSong(const std::string& songID, bool showUnlockSong) {
     setLastSongsUnlock(songID);
     countTotalNumberSongUnlock();
     // The screen remembers the song to announce, announces it when asked, and reloads its list.
-    if (songListScreen.onSongUnlocked) songListScreen.onSongUnlocked(songID, showUnlockSong);
+    if (HasSongListScreen() && songListScreen.onSongUnlocked)
+        songListScreen.onSongUnlocked(songID, showUnlockSong);
 }
 
 // ---- favourites ----

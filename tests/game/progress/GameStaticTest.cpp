@@ -123,6 +123,8 @@ TEST_F(GameStaticTest, BackKeyDecisions) {
 TEST_F(GameStaticTest, BackKeyActsOnWhatTheScreenLends) {
     auto* gs = Create();
     gs->OnBackKey();  // nothing lent yet: nothing happens, nothing breaks
+    auto* screen = engine::GameObject::Create("SongListScreen")->AddComponent<engine::Component>();
+    GS::songListScreen.owner = screen;
     std::vector<std::string> calls;
     GS::songListScreen.sessionState = [] { return 3; };
     GS::songListScreen.isShowRevivalDialog = [] { return true; };
@@ -131,12 +133,18 @@ TEST_F(GameStaticTest, BackKeyActsOnWhatTheScreenLends) {
     gs->currentScreen = GS::GAME_SCREEN::GAME_SCREEN;
     gs->OnBackKey();
     EXPECT_EQ(calls, (std::vector<std::string>{"hideRevival", "showResult"}));
+
+    // Once the screen is gone its hooks are not called any more.
+    engine::Destroy(screen->gameObject());
+    h.Step();
+    gs->OnBackKey();
+    EXPECT_EQ(calls.size(), 2u);
 }
 
 // The device back key (Escape) reaches the holder through the frame's input.
 TEST_F(GameStaticTest, BackKeyFromInput) {
     auto& in = engine::InstallScriptedInput(h);
-    Create();
+    GS::songListScreen.owner = Create();
     int quits = 0;
     GS::songListScreen.quitGame = [&] { ++quits; };
     h.Step();

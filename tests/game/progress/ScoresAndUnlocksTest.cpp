@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "game/progress/GameStatic.h"
 #include "tests/game/progress/ProgressFixture.h"
 
@@ -62,6 +63,8 @@ TEST_F(ScoresAndUnlocksTest, RecentlyUnlockedKeepsTheLastTwo) {
 
 TEST_F(ScoresAndUnlocksTest, UnlockSongTellsTheSongListScreen) {
     std::vector<std::pair<std::string, bool>> told;
+    GS::songListScreen.owner =
+        engine::GameObject::Create("SongListScreen")->AddComponent<engine::Component>();
     GS::songListScreen.onSongUnlocked = [&](const std::string& id, bool show) {
         told.emplace_back(id, show);
         EXPECT_TRUE(GS::isSongUnlock(id));  // stored before the screen reloads

@@ -13,6 +13,7 @@
 #include "engine/io/Prefs.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
+#include "game/progress/Player.h"
 #include "game/progress/SettingController.h"
 #include "game/progress/StoreValues.h"
 #include "game/progress/UserLocalData.h"
@@ -199,6 +200,39 @@ TEST_F(StoreKeysTest, DamagedJsonReadsAsEmpty) {
         EXPECT_TRUE(StoreValues::GetJsonArray("list_ads").empty());
     }
     EXPECT_GE(h.log().Count(engine::LogLevel::Warning), 4);
+}
+
+TEST_F(StoreKeysTest, ServerSongListsLiveInSaveFiles) {
+    EXPECT_TRUE(GS::GetListAllSongsFromServer().empty());
+    ASSERT_TRUE(GS::SetListAllSongsFromServer({"b", "a"}));
+    ASSERT_TRUE(GS::SetListNewSongsFromServer({"n"}));
+    EXPECT_EQ(GS::GetListAllSongsFromServer(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(GS::GetListNewSongsFromServer(), std::vector<std::string>{"n"});
+    EXPECT_FALSE(Prefs::HasKey("list_all_songs_from_server"));  // not in the store
+}
+
+// A board entry copied for display leaves the trophies and the random tiebreak behind.
+TEST_F(StoreKeysTest, PlayerCopyKeepsAllButTrophiesAndTiebreak) {
+    Player p;
+    p.score = 5;
+    p.PlayerName = "An";
+    p.PlayerId = "id";
+    p.gsId = "gs";
+    p.socialId = "fb";
+    p.trophies = 9;
+    p.PlayerImageUrl = "u";
+    p.PlayerIsBot = true;
+    p.IsCurrentUser = true;
+    p.randomNumber = 0.5f;
+    p.rank = 3;
+    Player c(p);
+    EXPECT_EQ(c.score, 5);
+    EXPECT_EQ(c.PlayerName, "An");
+    EXPECT_EQ(c.socialId, "fb");
+    EXPECT_TRUE(c.PlayerIsBot && c.IsCurrentUser);
+    EXPECT_EQ(c.rank, 3);
+    EXPECT_EQ(c.trophies, 0);
+    EXPECT_EQ(c.randomNumber, 0.0f);
 }
 
 TEST_F(StoreKeysTest, PurchaseLogAppendsAndDeletes) {
