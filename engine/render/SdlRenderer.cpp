@@ -216,11 +216,34 @@ void SdlRenderer::DrawQuad(const QuadDraw& q) {
         SDL_RenderCopyF(renderer_, tex, &src, &dst);
         return;
     }
-    SDL_FPoint centre{q.pivot.x * w, q.pivot.y * h};
-    int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-    // SDL turns clockwise on screen; ours is counter-clockwise, like the world's z rotation.
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, -q.rotation, &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    if (q.rotation == 0) {
+        int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Turned quads go as two textured triangles: the software renderer draws those directly,
+    // where a rotated copy would first make a rotated picture of the whole source.
+    float u0 = float(src.x) / pw, v0 = float(src.y) / ph;
+    float u1 = float(src.x + src.w) / pw, v1 = float(src.y + src.h) / ph;
+    if (fx) std::swap(u0, u1);
+    if (fy) std::swap(v0, v1);
+    // Counter-clockwise on screen, where y points down.
+    float rad = q.rotation * 3.14159265358979f / 180.0f;
+    float c = std::cos(rad), sn = std::sin(rad);
+    SDL_Color col{Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)};
+    SDL_Vertex v[4];
+    const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        float lx = (corner[i][0] - q.pivot.x) * w, ly = (corner[i][1] - q.pivot.y) * h;
+        v[i].position = {q.position.x + lx * c + ly * sn, q.position.y - lx * sn + ly * c};
+        v[i].color = col;
+        v[i].tex_coord = {corner[i][0] ? u1 : u0, corner[i][1] ? v1 : v0};
+    }
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    static const int INDICES[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, INDICES, 6);
 }
 
 void SdlRenderer::FillRect(const Rect& pixels, Color color) {

@@ -133,8 +133,15 @@ TexturePtr Texture::FromBytes(std::span<const uint8_t> bytes, std::string_view l
         return nullptr;
     }
     int w = s->w, h = s->h;
+    bool svg = sdl::LooksLikeSvg(bytes);
+    float k = Cache().svgScale;
+    if (svg && std::fabs(k - 1) > 1e-3f) {  // rasterised for the screen, as Load does
+        int rw = std::max(1, static_cast<int>(std::lround(w * k)));
+        int rh = std::max(1, static_cast<int>(std::lround(h * k)));
+        if (auto sized = sdl::Decode(bytes, rw, rh, &error)) s = std::move(sized);
+    }
     auto t = Private::Make(std::move(s), w, h);
-    t->vector_ = sdl::LooksLikeSvg(bytes);
+    t->vector_ = svg;
     return t;
 }
 

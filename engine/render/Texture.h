@@ -40,7 +40,8 @@ public:
     // Cached by (resolved path, raster size). rasterWidth/Height > 0 force that raster size
     // (SVG: rasterised at it; PNG/JPG: ignored for decoding, part of the key only).
     static TexturePtr Load(std::string_view nameOrPath, int rasterWidth = 0, int rasterHeight = 0);
-    // Decodes PNG, JPG or SVG bytes (not cached). `label` names it in the log.
+    // Decodes PNG, JPG or SVG bytes (not cached; an SVG is rasterised at the svgScale() of
+    // the moment and not again on resize). `label` names it in the log.
     static TexturePtr FromBytes(std::span<const uint8_t> bytes, std::string_view label = "bytes");
     static TexturePtr FromPixels(const PixelImage& image);
     static TexturePtr Placeholder();  // 64x64 magenta: what a missing picture shows
