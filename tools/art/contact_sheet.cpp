@@ -90,7 +90,8 @@ void Checkerboard(SDL_Surface* s, SDL_Rect r, int step) {
         for (int x = r.x; x < r.x + r.w; x += step) {
             bool odd = ((x - r.x) / step + (y - r.y) / step) % 2;
             SDL_Rect q{x, y, std::min(step, r.x + r.w - x), std::min(step, r.y + r.h - y)};
-            SDL_FillRect(s, &q, odd ? SDL_MapRGB(s->format, 200, 200, 208) : SDL_MapRGB(s->format, 236, 236, 242));
+            // mid greys, so that pale overlays and dark art both show
+            SDL_FillRect(s, &q, odd ? SDL_MapRGB(s->format, 128, 128, 140) : SDL_MapRGB(s->format, 158, 158, 170));
         }
 }
 

@@ -17,6 +17,8 @@ import notes  # noqa: E402
 import hud  # noqa: E402
 import ui  # noqa: E402
 import characters  # noqa: E402
+import stages  # noqa: E402
+import seq  # noqa: E402
 
 
 def main():
@@ -28,6 +30,8 @@ def main():
     hud.build(args.out)
     ui.build(args.out)
     characters.build(args.out)
+    stages.build(args.out)
+    seq.build(args.out)
 
 
 if __name__ == "__main__":
