@@ -64,8 +64,9 @@ void GameStatic::OnDestroy() {
 
 void GameStatic::checkAndUpdateListSong() {
     if (isSetupStatusListSong(GameConfig::OLD_SONG_DATA_VERSION)) return;
-    if (!songData) {
-        // Nothing is stored, so the next start with a song list runs the pass.
+    // A list that failed to load counts as none: the pass over it would unlock nothing and
+    // still be marked done. Nothing is stored, so the next start with a song list runs it.
+    if (!songData || songData->loadFailed || songData->listSong.empty()) {
         engine::Log::Error("Song Data is null");
         return;
     }

@@ -57,6 +57,12 @@ TEST_F(GameStaticTest, StartWithoutSongListRunsThePassLater) {
     EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "Song Data is null"));
     EXPECT_FALSE(Prefs::HasKey("setup_song_data_version"));
 
+    // A list that could not be read is no list either.
+    GS::songData = std::make_shared<SongData>();
+    GS::songData->loadFailed = true;
+    Create();
+    EXPECT_FALSE(Prefs::HasKey("setup_song_data_version"));
+
     GS::songData = MakeSongData({0, 1});
     Create();
     EXPECT_TRUE(GS::isSongUnlock("s0"));
