@@ -82,8 +82,11 @@ Chart BuildChart(const Score& score, const SongSpec& spec, int d) {
     chart.tileSpeed = DEFAULT_BOX_SPEED * spec.SpeedFactor(d);
     const double speed = chart.tileSpeed;
     const double sr = SAMPLE_RATE;
-    const double minGap[3] = {0.34, 0.19, 0.12};               // seconds between any two tiles
-    const double holdMin[3] = {0.55, 0.42, 0.38};              // seconds of singing worth a hold
+    const double minGap[3] = {0.34, 0.19, 0.12};  // seconds between any two tiles
+    // Singing worth a hold: at least about a beat, and longer still on easy.
+    const double beat = 60.0 / score.bpm;
+    const double holdMin[3] = {std::max(0.55, 1.4 * beat), std::max(0.42, 0.85 * beat),
+                               std::max(0.42, 0.85 * beat)};
     const double sameLane = (DEFAULT_BOX_SIZE + 0.8) / speed;  // tiles of one lane never touch
     const double first = 1.0, lastEnd = spec.PlayEnd() - spec.timeStart - 1.6;
 
@@ -160,15 +163,18 @@ Chart BuildChart(const Score& score, const SongSpec& spec, int d) {
         lastMidi = n.midi;
     }
 
-    // One segment per turn, alternating opponent and player like the duet.
+    // One segment per turn, alternating opponent and player like the duet; turns of one singer
+    // that meet (the other's turn had no tile) share a segment.
     for (size_t i = 0; i < chart.notes.size();) {
         size_t j = i;
-        while (j < chart.notes.size() && chart.notes[j].turn == chart.notes[i].turn) ++j;
-        const Turn& turn = score.turns[static_cast<size_t>(chart.notes[i].turn)];
+        while (j < chart.notes.size() && chart.notes[j].player == chart.notes[i].player) ++j;
+        const Turn& firstTurn = score.turns[static_cast<size_t>(chart.notes[i].turn)];
+        const Turn& lastTurn = score.turns[static_cast<size_t>(chart.notes[j - 1].turn)];
         ChartSegment seg;
-        seg.player = turn.singer == PLAYER;
-        seg.startMs = static_cast<int64_t>(std::lround((turn.start / sr - spec.timeStart) * 1000));
-        seg.endMs = static_cast<int64_t>(std::lround((turn.end / sr - spec.timeStart) * 1000));
+        seg.player = chart.notes[i].player;
+        seg.startMs =
+            static_cast<int64_t>(std::lround((firstTurn.start / sr - spec.timeStart) * 1000));
+        seg.endMs = static_cast<int64_t>(std::lround((lastTurn.end / sr - spec.timeStart) * 1000));
         seg.first = i;
         seg.count = j - i;
         chart.segments.push_back(seg);
@@ -259,12 +265,14 @@ LoadedChart LoadChartText(const std::string& text) {
         throw std::runtime_error("no track_1");
     for (const auto& seg : root["track_1"]) {
         ++c.segments;
+        bool first = true;
         for (const auto& row : seg.at("notes")) {
             std::vector<LoadedChart::Group> groups;
             for (const auto& g : row) {
                 LoadedChart::Group gr{num(g, "start_time"), num(g, "length"),
                                       g.value("note_id", -1), g.value("mustHitSection", false),
                                       g.contains("notes") ? g["notes"].size() : 0};
+                if (first) c.segmentPlayer.push_back(gr.mustHit), first = false;
                 groups.push_back(gr);
             }
             c.rows.push_back(std::move(groups));

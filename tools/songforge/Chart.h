@@ -64,6 +64,7 @@ struct LoadedChart {
     };
     std::vector<std::vector<Group>> rows;  // all segments' rows in file order
     size_t segments = 0;
+    std::vector<bool> segmentPlayer;  // mustHitSection of each segment's first tile
 };
 // Throws std::runtime_error when the text is not a chart the game can play.
 LoadedChart LoadChartText(const std::string& text);

@@ -577,18 +577,28 @@ private:
         return out;
     }
 
+    // Melodic motion for `count` notes: mostly steps, rising through the first half of the
+    // phrase and falling through the second (or the other way round).
+    std::vector<int> MakeSteps(Rng& r, size_t count) {
+        std::vector<int> steps;
+        const double up = r.Chance(0.6) ? 1.0 : -1.0;
+        for (size_t i = 0; i < count; ++i) {
+            const double bias = (i < count / 2 ? up : -up) * 0.8;
+            static const std::vector<int> CHOICE = {-3, -2, -1, 0, 1, 2, 3, 4};
+            std::vector<double> w = {0.3, 1.0, 3.5, 1.2, 3.5, 1.1, 0.4, 0.25};
+            for (size_t k = 0; k < w.size(); ++k)
+                if (CHOICE[k] * bias > 0) w[k] *= 1.8;
+            if (tutorial_) w = {0, 0.6, 3, 2, 3, 0.6, 0, 0};
+            steps.push_back(CHOICE[r.Weighted(w)]);
+        }
+        return steps;
+    }
+
     Motif MakeMotif(Rng& r) {
         Motif m;
         m.rhythm = MakeRhythm(r);
-        const double up = r.Chance(0.6) ? 1.0 : -1.0;
+        m.steps = MakeSteps(r, m.rhythm.size());
         for (size_t i = 0; i < m.rhythm.size(); ++i) {
-            const double bias = (i < m.rhythm.size() / 2 ? up : -up) * 0.8;
-            std::vector<int> stepsChoice = {-3, -2, -1, 0, 1, 2, 3, 4};
-            std::vector<double> w = {0.3, 1.0, 3.5, 1.2, 3.5, 1.1, 0.4, 0.25};
-            for (size_t k = 0; k < w.size(); ++k)
-                if (stepsChoice[k] * bias > 0) w[k] *= 1.8;
-            if (tutorial_) w = {0, 0.6, 3, 2, 3, 0.6, 0, 0};
-            m.steps.push_back(stepsChoice[r.Weighted(w)]);
             static const std::vector<char> V = {'a', 'o', 'e', 'i', 'u'};
             static const std::vector<char> C = {0, 'l', 'n', 'm', 'd', 't', 's', 'h', 'k'};
             const bool longNote = m.rhythm[i].dur >= 6 * unit_;
@@ -687,7 +697,7 @@ private:
                 return static_cast<double>(Sample(b) - Sample(a)) / SAMPLE_RATE;
             };
             const bool graceFits = secs(startStep, startStep + graceSteps) >= 0.125 &&
-                                   secs(startStep + graceSteps, startStep + rn.dur) >= 0.25;
+                                   secs(startStep + graceSteps, startStep + rn.dur) >= 0.2;
             const int t1 = startStep + rn.dur / 2;
             const bool turnFits = secs(startStep, t1) >= 0.2 &&
                                   secs(t1, t1 + graceSteps) >= 0.125 &&
@@ -743,7 +753,7 @@ private:
             Motif m = *base;
             if (answer && melodyRng_.Chance(0.35)) m = answerMotif_[sec.name];
             if (t == 2 && melodyRng_.Chance(0.5))
-                m.steps = MakeMotif(melodyRng_).steps;  // vary the second call
+                m.steps = MakeSteps(melodyRng_, m.rhythm.size());  // vary the second call
             const int firstBar = sec.firstBar + t * phraseBars_;
             const auto deg = Pitches(m, firstBar, sec, answer, t == 3, center + (t == 2 ? 1 : 0));
             const int turnIndex = static_cast<int>(score_.turns.size());

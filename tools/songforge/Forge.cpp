@@ -198,6 +198,9 @@ std::vector<std::string> VerifySong(const SongSpec& spec, const Score& score,
                          " s ends too close to the end of the song");
             }
         }
+        for (size_t k = 1; k < c.segmentPlayer.size(); ++k)
+            if (c.segmentPlayer[k] == c.segmentPlayer[k - 1])
+                fail(path + ": two segments in a row of one singer");
         if (static_cast<size_t>(c.numNote) != groups)
             fail(path + ": num_note " + std::to_string(c.numNote) + " but " +
                  std::to_string(groups) + " tiles");

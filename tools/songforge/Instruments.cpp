@@ -56,35 +56,35 @@ struct InstParams {
 InstParams ParamsOf(Instrument inst, double hz) {
     switch (inst) {
         case Instrument::EPiano:
-            return {{0.003, 1.3 * std::pow(261.6 / hz, 0.3), 0.0, 0.15}, 0.16f, 0.25f};
+            return {{0.003, 1.3 * std::pow(261.6 / hz, 0.3), 0.0, 0.15}, 0.22f, 0.25f};
         case Instrument::Pluck:
-            return {{0.001, 10.0, 1.0, 0.25}, 0.22f, 0.3f};
+            return {{0.001, 10.0, 1.0, 0.25}, 0.5f, 0.3f};
         case Instrument::Pad:
-            return {{0.35, 2.0, 0.8, 0.6}, 0.055f, 0.5f};
+            return {{0.35, 2.0, 0.8, 0.6}, 0.22f, 0.5f};
         case Instrument::Strings:
-            return {{0.45, 3.0, 0.85, 0.7}, 0.05f, 0.55f};
+            return {{0.45, 3.0, 0.85, 0.7}, 0.22f, 0.55f};
         case Instrument::Organ:
-            return {{0.008, 5.0, 0.9, 0.06}, 0.06f, 0.3f};
+            return {{0.008, 5.0, 0.9, 0.06}, 0.13f, 0.3f};
         case Instrument::PowerChord:
-            return {{0.004, 0.6, 0.6, 0.08}, 0.09f, 0.12f};
+            return {{0.004, 0.6, 0.6, 0.08}, 0.27f, 0.12f};
         case Instrument::ChipArp:
-            return {{0.001, 0.06, 0.5, 0.02}, 0.07f, 0.15f};
+            return {{0.001, 0.06, 0.5, 0.02}, 0.22f, 0.15f};
         case Instrument::SuperSaw:
-            return {{0.01, 0.25, 0.5, 0.2}, 0.05f, 0.35f};
+            return {{0.01, 0.25, 0.5, 0.2}, 0.3f, 0.35f};
         case Instrument::Bell:
-            return {{0.002, 1.2, 0.0, 0.4}, 0.14f, 0.45f};
+            return {{0.002, 1.2, 0.0, 0.4}, 0.22f, 0.45f};
         case Instrument::BassFinger:
-            return {{0.001, 10.0, 1.0, 0.08}, 0.55f, 0.03f};
+            return {{0.001, 10.0, 1.0, 0.08}, 0.35f, 0.03f};
         case Instrument::BassSynth:
-            return {{0.003, 0.3, 0.7, 0.05}, 0.3f, 0.03f};
+            return {{0.003, 0.3, 0.7, 0.05}, 0.38f, 0.03f};
         case Instrument::BassSub:
-            return {{0.006, 2.5, 0.85, 0.08}, 0.5f, 0.02f};
+            return {{0.006, 2.5, 0.85, 0.08}, 0.22f, 0.02f};
         case Instrument::BassChip:
-            return {{0.001, 5.0, 0.9, 0.02}, 0.4f, 0.02f};
+            return {{0.001, 5.0, 0.9, 0.02}, 0.27f, 0.02f};
         case Instrument::LeadSquare:
             return {{0.004, 0.3, 0.75, 0.03}, 0.13f, 0.25f};
         case Instrument::LeadPulse:
-            return {{0.004, 0.3, 0.75, 0.03}, 0.13f, 0.25f};
+            return {{0.004, 0.3, 0.75, 0.03}, 0.4f, 0.25f};
         case Instrument::LeadFlute:
             return {{0.015, 1.0, 0.85, 0.04}, 0.3f, 0.35f};
         case Instrument::LeadBell:

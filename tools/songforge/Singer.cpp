@@ -73,13 +73,14 @@ SingerVoice VoiceFor(VoiceType t, int singer, uint64_t seed) {
     SingerVoice v{t,
                   r.Uniform(5.0, 6.0),
                   r.Uniform(0.28, 0.42),
-                  r.Uniform(0.95, 1.15),
+                  r.Uniform(0.7, 0.85),
                   r.Uniform(0.03, 0.06),
                   singer == OPPONENT ? -0.12f : 0.12f};
     return v;
 }
 
-constexpr int BLOCK = 32;  // samples per control step
+constexpr int BLOCK = 32;             // samples per control step
+constexpr double NASAL_LEVEL = 0.18;  // hum of m, n, l before the vowel, relative to the vowel
 constexpr int MAX_HARMONICS = 40;
 constexpr double TOP_HZ = 7000;  // harmonics above this are left to the breath noise
 
@@ -196,9 +197,10 @@ public:
             // Loudness envelope of the syllable.
             double amp;
             if (b0 < vStart)
-                amp = voicedLead ? 0.28 * std::min(1.0, (b0 - from) / (0.02 * sr)) : 0.0;
+                amp = voicedLead ? NASAL_LEVEL * std::min(1.0, (b0 - from) / (0.02 * sr)) : 0.0;
             else if (t < 0.022)
-                amp = (voicedLead ? 0.28 : 0.0) + (voicedLead ? 0.72 : 1.0) * (t / 0.022);
+                amp = (voicedLead ? NASAL_LEVEL : 0.0) +
+                      (voicedLead ? 1.0 - NASAL_LEVEL : 1.0) * (t / 0.022);
             else
                 amp = 1.0;
             if (b0 >= vStart && vEnd - vStart > static_cast<int64_t>(0.6 * sr))
@@ -237,7 +239,10 @@ public:
                 }
                 const double f = (h + 1) * f0;
                 const double edge = 1.0 - std::pow(f / TOP_HZ, 4.0);
-                const double a = std::pow(h + 1.0, -v_.tilt) * CascadeGain(fm, f) * edge;
+                // The "singer's formant": a lift around 3 kHz that makes a voice carry over a band.
+                const double presence =
+                    1.0 + 1.6 * std::exp(-((f - 3000.0) * (f - 3000.0)) / (800.0 * 800.0));
+                const double a = std::pow(h + 1.0, -v_.tilt) * CascadeGain(fm, f) * edge * presence;
                 amps[h] = static_cast<float>(a);
                 energy += a * a;
             }

@@ -4,6 +4,8 @@
 //   songforge --check ASSETS [--songs FILE]     re-verify a built set (exit 1 on any problem)
 //   songforge --report [ASSETS] [--songs FILE]  per song: tempo, key, length, tiles, loudness, peak
 //   songforge --selftest                        compose one short song twice: identical bytes?
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -44,6 +46,16 @@ uint64_t BinaryHash() {
     std::string bytes;
     if (!ReadFile("/proc/self/exe", bytes)) return 0;
     return Fnv(bytes);
+}
+
+// Cores this process may run on (taskset and container limits included), at least 1.
+unsigned UsableCores() {
+    unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        n = std::min<unsigned>(n, std::max(1, CPU_COUNT(&set)));
+    return n;
 }
 
 void RunJobs(size_t count, unsigned jobs, const std::function<void(size_t)>& work) {
@@ -258,7 +270,7 @@ void Usage() {
 
 int main(int argc, char** argv) {
     std::string songs, out, stamp, cache, check, mode;
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    unsigned jobs = UsableCores();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {

@@ -1,0 +1,183 @@
+// Unit tests of the composer: the chart format as the game loads it, the chart rules, the song
+// list's validation, gapless MP3 round trips, loudness and the limiter. Determinism is the
+// songforge_selftest test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "tools/songforge/AudioFile.h"
+#include "tools/songforge/Chart.h"
+#include "tools/songforge/Forge.h"
+#include "tools/songforge/Master.h"
+#include "tools/songforge/Selftest.h"  // SelftestSong()
+#include "tools/songforge/Sounds.h"
+
+using namespace songforge;
+
+namespace {
+
+class SongforgeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitAudioLibraries(); }
+};
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("songforge_test_" + name)).string();
+}
+
+const std::string& SongsJson() {
+    static const std::string text = [] {
+        std::string t;
+        ReadFile(std::string(BRINDLE_SOURCE_DIR) + "/content/songs.json", t);
+        return t;
+    }();
+    return text;
+}
+
+}  // namespace
+
+TEST_F(SongforgeTest, ShortKeysExpandInTheLoadersOrder) {
+    // "e1" would also match inside a number such as 2e10: the writer never emits exponents.
+    EXPECT_EQ(
+        ExpandShortKeys(R"({"a1":"x","g1":[{"o1":[[{"h1":2,"f1":true,"n1":0.1,"p1":1}]]}]})"),
+        R"({"singer":"x","track_1":[{"notes":[[{"note_id":2,"mustHitSection":true,"length":0.1,"num":1}]]}]})");
+    EXPECT_TRUE(ContainsShortKey("Bai a1"));
+    EXPECT_FALSE(ContainsShortKey("Bài Học Đầu Tiên"));
+}
+
+TEST_F(SongforgeTest, ChartsFollowTheSungNotes) {
+    const SongSpec spec = SelftestSong();
+    const Score score = Compose(spec);
+    std::set<int64_t> onsets;
+    for (const auto& n : score.sung) onsets.insert(n.onset);
+    size_t counts[3];
+    for (int d = 0; d < DIFFICULTIES; ++d) {
+        const Chart chart = BuildChart(score, spec, d);
+        counts[d] = chart.notes.size();
+        ASSERT_GT(chart.notes.size(), 5u) << DifficultyName(d);
+        const LoadedChart loaded = LoadChartText(ChartToJson(chart, spec, score));
+        EXPECT_EQ(loaded.songName, spec.songName);
+        EXPECT_EQ(loaded.singer, spec.singer);
+        EXPECT_EQ(loaded.bpm, spec.tempo);
+        EXPECT_EQ(static_cast<size_t>(loaded.numNote), chart.notes.size());
+        EXPECT_LT(loaded.star1, loaded.star2);
+        EXPECT_LT(loaded.star2, loaded.star3);
+        for (size_t k = 1; k < loaded.segmentPlayer.size(); ++k)
+            EXPECT_NE(loaded.segmentPlayer[k], loaded.segmentPlayer[k - 1]) << "segments alternate";
+        const double speed = chart.tileSpeed;
+        double laneFree[4] = {-1e9, -1e9, -1e9, -1e9};
+        double last = -1;
+        for (const auto& c : chart.notes) {
+            EXPECT_TRUE(onsets.count(c.onsetSample)) << "every tile starts on a sung note";
+            EXPECT_NEAR(c.time, static_cast<double>(c.onsetSample) / SAMPLE_RATE - spec.timeStart,
+                        1e-6);
+            EXPECT_GE(c.lane, 0);
+            EXPECT_LE(c.lane, 3);
+            EXPECT_GE(c.time, last + (d == HARD ? 0.12 : 0.19) - 1e-9) << "tiles too close";
+            EXPECT_GE(c.time, laneFree[c.lane] - 1e-9) << "tiles overlap in lane " << c.lane;
+            EXPECT_EQ(c.hold, c.length * speed >= LONG_NOTE_SIZE)
+                << "holds are exactly the long tiles";
+            laneFree[c.lane] = c.time + (c.hold ? c.length : 0) + DEFAULT_BOX_SIZE / speed;
+            last = c.time;
+        }
+    }
+    EXPECT_LE(counts[EASY], counts[NORMAL]);
+    EXPECT_LE(counts[NORMAL], counts[HARD]);
+}
+
+TEST_F(SongforgeTest, BuiltInSongListIsValid) {
+    const Catalogue cat = ParseCatalogue(SongsJson());
+    ASSERT_EQ(cat.songs.size(), 22u);
+    EXPECT_EQ(cat.songs[0].id, "tutorial");
+    EXPECT_EQ(cat.songs[0].week, 0);
+    EXPECT_EQ(cat.listSongIdsDefaultUnlock, std::vector<std::string>{"tutorial"});
+    EXPECT_EQ(cat.listNewsSongIds.size(), 6u);
+    int perWeek[8] = {};
+    int single = 0;
+    for (const auto& s : cat.songs) {
+        ASSERT_GE(s.week, 0);
+        ASSERT_LE(s.week, 7);
+        ++perWeek[s.week];
+        single += !s.hasVocal;
+        if (s.id != "tutorial") {
+            EXPECT_NE(s.id.find('_'), std::string::npos) << "singer-slug_title-slug: " << s.id;
+        }
+    }
+    EXPECT_EQ(perWeek[0], 1);
+    for (int w = 1; w <= 7; ++w) EXPECT_EQ(perWeek[w], 3) << "week " << w;
+    EXPECT_GE(single, 2);
+}
+
+TEST_F(SongforgeTest, SongListRejectsBadEntries) {
+    const std::string good =
+        R"({"id":"a-b_c","songName":"Tên","singer":"Ca Sĩ","compose":{"tempo":120,"key":"C major",)"
+        R"("style":"pop","length":80,"seed":1}})";
+    EXPECT_NO_THROW(ParseSong(good));
+    struct Case {
+        std::string from, to;
+    };
+    const std::vector<Case> cases = {
+        {"\"a-b_c\"", "\"A/../x\""},
+        {"\"tempo\":120", "\"tempo\":200"},
+        {"\"length\":80", "\"length\":30"},
+        {"\"C major\"", "\"H major\""},
+        {"\"pop\"", "\"polka\""},
+        {"\"Tên\"", "\"Bài a1\""},
+        {"\"seed\":1}", "\"seed\":1},\"timeEnd\":79.9"},
+    };
+    for (const auto& c : cases) {
+        std::string bad = good;
+        bad.replace(bad.find(c.from), c.from.size(), c.to);
+        EXPECT_THROW(ParseSong(bad), SpecError) << bad;
+    }
+}
+
+TEST_F(SongforgeTest, Mp3RoundTripIsSampleExact) {
+    // An odd length that is no multiple of an MP3 frame; the Info tag must trim exactly.
+    Stereo pcm(12345);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm.l[i] = pcm.r[i] = 0.3f * static_cast<float>(std::sin(i * 0.05));
+    const std::string path = TempPath("roundtrip.mp3");
+    WriteFileAtomic(path, EncodeMp3(pcm));
+    Stereo back;
+    std::string err;
+    ASSERT_TRUE(DecodeMp3(path, back, err)) << err;
+    EXPECT_EQ(back.size(), pcm.size());
+    double err2 = 0, sig = 0;
+    for (size_t i = 2000; i < 10000; ++i)
+        err2 += std::pow(back.l[i] - pcm.l[i], 2), sig += pcm.l[i] * pcm.l[i];
+    EXPECT_LT(err2, 0.01 * sig) << "decoded audio is aligned to the sample";
+    std::filesystem::remove(path);
+}
+
+TEST_F(SongforgeTest, LoudnessAndLimiter) {
+    // A full-scale 997 Hz sine in both channels reads about 0 on the loudness scale.
+    Stereo sine(SAMPLE_RATE * 4);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine.l[i] = sine.r[i] = static_cast<float>(std::sin(2 * PI * 997 * i / SAMPLE_RATE));
+    EXPECT_NEAR(Loudness(sine), 0.0, 0.3);
+    Stereo silence(SAMPLE_RATE);
+    EXPECT_EQ(Loudness(silence), -70);
+
+    // Loud bursts on a quiet bed: the target is reached and nothing passes the ceiling.
+    Stereo a(SAMPLE_RATE * 5), b(SAMPLE_RATE * 5);
+    for (size_t i = 0; i < a.size(); ++i) {
+        const float burst = (i / 4410) % 10 == 0 ? 1.5f : 0.05f;
+        a.l[i] = a.r[i] = burst * static_cast<float>(std::sin(i * 0.03));
+        b.l[i] = b.r[i] = 0.05f * static_cast<float>(std::sin(i * 0.011));
+    }
+    MasterTracks(a, &b, -16, -1.2);
+    EXPECT_LE(PeakDb(Sum(a, b)), -1.19);
+    EXPECT_LE(PeakDb(a), -1.19);
+    EXPECT_NEAR(Loudness(Sum(a, b)), -16, 0.5);
+}
+
+TEST_F(SongforgeTest, SoundNamesMatchTheFilesWritten) {
+    std::set<std::string> written;
+    for (const auto& f : MakeSounds()) written.insert(f.path.substr(0, f.path.rfind('.')));
+    const auto names = SoundResourceNames();
+    EXPECT_EQ(written, std::set<std::string>(names.begin(), names.end()));
+}
