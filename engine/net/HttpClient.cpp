@@ -323,6 +323,7 @@ void HttpClient::StartTransfer(const std::shared_ptr<HttpRequestState>& s) {
     }
     Log::Debugf("HTTP {} started", Describe(*s));
     active_.push_back(std::move(t));
+    started_ = true;
 }
 
 void HttpClient::FinishTransfer(Transfer& t, int curlCode) {
@@ -393,6 +394,20 @@ void HttpClient::ReapAborted() {
     });
 }
 
+// curl_multi_perform visits every transfer and polls each socket on its own; on a quiet frame
+// one poll over all sockets (curl_multi_wait with no wait) and a look at curl's next timer tell
+// that nothing is to be done, for a fraction of the cost. New transfers always need a perform
+// to get going.
+bool HttpClient::NeedsPerform(void* multiHandle) {
+    auto* multi = static_cast<CURLM*>(multiHandle);
+    if (started_) return true;
+    long timeoutMs = -1;
+    if (curl_multi_timeout(multi, &timeoutMs) != CURLM_OK || timeoutMs == 0) return true;
+    int ready = 0;
+    if (curl_multi_wait(multi, nullptr, 0, 0, &ready) != CURLM_OK) return true;
+    return ready > 0;
+}
+
 void HttpClient::Deliver() {
     if (shutDown_) return;
     try {
@@ -405,8 +420,11 @@ void HttpClient::Deliver() {
         }
         if (multi_ && !active_.empty()) {
             auto* multi = static_cast<CURLM*>(multi_);
-            int running = 0;
-            curl_multi_perform(multi, &running);
+            if (NeedsPerform(multi)) {
+                int running = 0;
+                curl_multi_perform(multi, &running);
+                started_ = false;
+            }
             int left = 0;
             while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;

@@ -69,6 +69,7 @@ private:
     void FinishLocal(LocalJob& job);
     void FailSoon(const std::shared_ptr<HttpRequestState>& s, std::string error);
     void ReapAborted();
+    bool NeedsPerform(void* multi);
 
     void* multi_ = nullptr;  // CURLM*
     std::vector<std::unique_ptr<Transfer>> active_;
@@ -79,6 +80,7 @@ private:
     double stallTimeout_ = 30;
     uint64_t maxBodyBytes_ = 256ull << 20;  // 256 MiB: the longest song is a few MiB
     bool shutDown_ = false;
+    bool started_ = false;  // transfers were added since the last perform
 };
 
 }  // namespace engine
