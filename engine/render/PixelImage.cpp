@@ -3,6 +3,9 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -56,6 +59,52 @@ bool LooksLikeSvg(std::span<const uint8_t> bytes) {
     size_t n = std::min<size_t>(bytes.size(), 4096);
     std::string_view head(reinterpret_cast<const char*>(bytes.data()), n);
     return head.find("<svg") != std::string_view::npos;
+}
+
+namespace {
+// The numeric value of attribute `name` in the tag text, or a negative number.
+float Attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        bool wordStart = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' ||
+                                    tag[at - 1] == '\t' || tag[at - 1] == '\r');
+        size_t eq = at + name.size();
+        if (!wordStart || eq + 1 >= tag.size() || tag[eq] != '=') continue;
+        char q = tag[eq + 1];
+        if (q != '"' && q != '\'') continue;
+        size_t end = tag.find(q, eq + 2);
+        if (end == std::string_view::npos) return -1;
+        std::string v(tag.substr(eq + 2, end - eq - 2));
+        if (name == "viewBox") return 0;  // present; the caller reads it whole
+        char* stop = nullptr;
+        float f = std::strtof(v.c_str(), &stop);
+        std::string rest = stop ? stop : "";
+        if (stop == v.c_str() || !(rest.empty() || rest == "px")) return -1;  // %, em: not ours
+        return f;
+    }
+    return -1;
+}
+}  // namespace
+
+bool SvgNaturalSize(std::span<const uint8_t> bytes, int* w, int* h) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return false;
+    size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return false;
+    std::string_view tag = text.substr(open, close - open);
+    float fw = Attribute(tag, "width"), fh = Attribute(tag, "height");
+    if (fw <= 0 || fh <= 0) {
+        size_t vb = tag.find("viewBox=");
+        if (vb == std::string_view::npos || vb + 9 >= tag.size()) return false;
+        std::string v(tag.substr(vb + 9));
+        float x, y;
+        if (std::sscanf(v.c_str(), "%f%*[ ,]%f%*[ ,]%f%*[ ,]%f", &x, &y, &fw, &fh) != 4)
+            return false;
+    }
+    if (!(fw > 0 && fh > 0 && fw < 65536 && fh < 65536)) return false;
+    *w = static_cast<int>(std::lround(fw));
+    *h = static_cast<int>(std::lround(fh));
+    return *w > 0 && *h > 0;
 }
 
 SurfacePtr Decode(std::span<const uint8_t> bytes, int w, int h, std::string* error) {

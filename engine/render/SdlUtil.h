@@ -24,6 +24,9 @@ SurfacePtr Normalise(SDL_Surface* s);
 PixelImage ToImage(SDL_Surface* s);
 SurfacePtr FromImage(const PixelImage& img);
 bool LooksLikeSvg(std::span<const uint8_t> bytes);
+// The size an SVG declares (width/height attributes of its root, else its viewBox), read from
+// the text without rasterising it. False when it declares none.
+bool SvgNaturalSize(std::span<const uint8_t> bytes, int* w, int* h);
 // Decodes PNG/JPG/SVG bytes; SVG at (w, h) pixels when both are > 0, else its natural size.
 // On failure returns nullptr and sets *error.
 SurfacePtr Decode(std::span<const uint8_t> bytes, int w, int h, std::string* error);

@@ -64,21 +64,31 @@ struct Texture::Private {
         t.vector_ = sdl::LooksLikeSvg(*bytes);
         sdl::SurfacePtr s;
         if (t.vector_) {
-            // The natural size first: it is the texture's logical size.
-            auto natural = sdl::Decode(*bytes, 0, 0, error);
-            if (!natural) return false;
-            t.width_ = natural->w;
-            t.height_ = natural->h;
+            // The natural size is the texture's logical size: read from the text when the
+            // picture declares it, else by rasterising once at that size.
+            int nw = 0, nh = 0;
+            sdl::SurfacePtr natural;
+            if (!sdl::SvgNaturalSize(*bytes, &nw, &nh)) {
+                natural = sdl::Decode(*bytes, 0, 0, error);
+                if (!natural) return false;
+                nw = natural->w;
+                nh = natural->h;
+            }
             int rw = t.fixedRasterW_, rh = t.fixedRasterH_;
             if (rw <= 0 || rh <= 0) {
                 float k = Cache().svgScale;
-                rw = std::max(1, static_cast<int>(std::lround(natural->w * k)));
-                rh = std::max(1, static_cast<int>(std::lround(natural->h * k)));
+                t.rasterScale_ = k;
+                rw = std::max(1, static_cast<int>(std::lround(nw * k)));
+                rh = std::max(1, static_cast<int>(std::lround(nh * k)));
             }
-            if (rw == natural->w && rh == natural->h) {
+            if (natural && rw == natural->w && rh == natural->h) {
                 s = std::move(natural);
             } else {
                 s = sdl::Decode(*bytes, rw, rh, error);
+            }
+            if (s) {
+                t.width_ = nw;
+                t.height_ = nh;
             }
         } else {
             s = sdl::Decode(*bytes, 0, 0, error);
@@ -193,6 +203,7 @@ void Texture::SetSvgScale(float scale) {
     c.svgScale = scale;
     for (auto& [key, t] : c.byKey) {
         if (!t->vector_ || t->fixedRasterW_ > 0) continue;
+        if (scale <= t->rasterScale_ * 1.15f && scale >= t->rasterScale_ * 0.6f) continue;
         std::string error;
         if (!Private::DecodeFile(*t, &error))
             Log::Errorf("cannot rasterise picture {} again: {}", t->path_, error);

@@ -84,6 +84,7 @@ private:
     uint64_t version_ = 1;
     int width_ = 0, height_ = 0;
     int fixedRasterW_ = 0, fixedRasterH_ = 0;
+    float rasterScale_ = 1;  // the svgScale() it was rasterised at
     std::string path_;
     bool vector_ = false;
     bool placeholder_ = false;

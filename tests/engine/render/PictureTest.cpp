@@ -140,3 +140,33 @@ TEST(Pictures, SpriteSheetFramesByNameInFileOrder) {
     ASSERT_NE(orphan, nullptr);
     EXPECT_TRUE(orphan->Get("a")->isPlaceholder());
 }
+
+// The logical size of an SVG is what it declares: width/height, else its viewBox.
+TEST(Pictures, SvgLogicalSizeFromItsDeclaredSize) {
+    Harness h;
+    InstallNullRenderer(h, 1080, 1920);  // scale 2: rasterised at twice the declared size
+    struct Case {
+        const char* file;
+        const char* svg;
+        int w, h;
+    } cases[] = {
+        {"attrs.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40px" height='20'>)", 40,
+         20},
+        {"viewbox.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30,10">)", 30, 10},
+        {"prolog.svg", "<?xml version=\"1.0\"?>\n<!-- art -->\n<svg\n width=\"12\" height=\"8\">",
+         12, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string path = h.dataDir() + "/" + c.file;
+        std::string body = std::string(c.svg) + "<rect width=\"100%\" height=\"100%\"/></svg>";
+        ASSERT_TRUE(Files::WriteText(path, body));
+        auto tex = Texture::Load(path);
+        ASSERT_NE(tex, nullptr);
+        EXPECT_EQ(tex->width(), c.w);
+        EXPECT_EQ(tex->height(), c.h);
+        EXPECT_EQ(tex->pixelWidth(), 2 * c.w);
+        EXPECT_EQ(tex->pixelHeight(), 2 * c.h);
+    }
+    Screen::SetResolution(540, 960);
+}
