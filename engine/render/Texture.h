@@ -15,7 +15,9 @@
 // explicit size follow the screen: it is rasterised at logical size x svgScale(), where
 // svgScale() = min(screen width / 540, screen height / 960) (the reference portrait screen), so
 // art stays crisp on any window; when the window is resized, cached SVG textures are
-// rasterised again in place (same logical size, new pixels).
+// rasterised again in place (same logical size, new pixels) once the scale has grown past 115%
+// or shrunk below 60% of the one they were made at, so dragging a window edge does not
+// rasterise the art again on every frame.
 //
 // Failures (missing or corrupt file) are logged as errors naming the path. Load and FromBytes
 // then return nullptr; Sprite::Load turns that into the magenta placeholder.
