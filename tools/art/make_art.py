@@ -19,6 +19,7 @@ import ui  # noqa: E402
 import characters  # noqa: E402
 import stages  # noqa: E402
 import seq  # noqa: E402
+import pixel_notes  # noqa: E402
 
 
 def main():
@@ -32,6 +33,7 @@ def main():
     characters.build(args.out)
     stages.build(args.out)
     seq.build(args.out)
+    pixel_notes.build(args.out)
 
 
 if __name__ == "__main__":
