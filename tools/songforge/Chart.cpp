@@ -83,10 +83,10 @@ Chart BuildChart(const Score& score, const SongSpec& spec, int d) {
     const double speed = chart.tileSpeed;
     const double sr = SAMPLE_RATE;
     const double minGap[3] = {0.34, 0.19, 0.12};  // seconds between any two tiles
-    // Singing worth a hold: at least about a beat, and longer still on easy.
+    // Singing worth a hold: longer than a beat (quarter notes stay taps), longer still on easy.
     const double beat = 60.0 / score.bpm;
-    const double holdMin[3] = {std::max(0.55, 1.4 * beat), std::max(0.42, 0.85 * beat),
-                               std::max(0.42, 0.85 * beat)};
+    const double holdMin[3] = {std::max(0.6, 1.8 * beat), std::max(0.45, 1.3 * beat),
+                               std::max(0.45, 1.3 * beat)};
     const double sameLane = (DEFAULT_BOX_SIZE + 0.8) / speed;  // tiles of one lane never touch
     const double first = 1.0, lastEnd = spec.PlayEnd() - spec.timeStart - 1.6;
 

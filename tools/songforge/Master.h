@@ -7,7 +7,7 @@
 namespace songforge {
 
 constexpr double TARGET_LOUDNESS = -14.0;  // LUFS-like units
-constexpr double CEILING_DB = -1.2;        // dBFS before encoding; the MP3 may overshoot a little
+constexpr double CEILING_DB = -1.5;        // dBFS before encoding; the MP3 may overshoot a little
 constexpr double MAX_PEAK_DB = -0.3;       // dBFS, the limit for decoded files
 
 double Loudness(const Stereo& s);  // integrated, gated; -70 for silence
