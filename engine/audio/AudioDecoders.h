@@ -1,0 +1,27 @@
+#pragma once
+// Internal: the file decoders behind AudioClip. Pure functions over bytes, safe on any thread.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine::detail {
+
+struct DecodedPcm {
+    int channels = 0;
+    int frequency = 0;         // Hz
+    std::vector<int16_t> pcm;  // interleaved
+};
+
+// "RIFF....WAVE": the only container we read besides MP3.
+bool LooksLikeWav(std::span<const uint8_t> bytes);
+
+// Each returns false with `error` set; on success `out` holds at least one sample frame.
+bool DecodeMp3(std::span<const uint8_t> bytes, DecodedPcm& out, std::string& error);
+bool DecodeWav(std::span<const uint8_t> bytes, DecodedPcm& out, std::string& error);
+
+// True when the first MPEG frame carries a Xing/Info tag with a frame count (LAME writes one):
+// the stream then declares its exact length.
+bool Mp3DeclaresLength(std::span<const uint8_t> bytes);
+
+}  // namespace engine::detail
