@@ -609,38 +609,66 @@ private:
         return m;
     }
 
-    // Turns a motif into pitches over the turn's chords: chord tones on strong beats, the
-    // motif's steps elsewhere, an open ending for a call and a closed one for an answer.
+    // Turns a motif into pitches over the turn's chords: chord tones on strong beats (reached
+    // in the direction the motif moves), the motif's steps elsewhere, no tritone leaps, and an
+    // ending that leaves a call open and brings the last answer home.
+    enum Ending { OPEN, HALF, CLOSED };
     std::vector<int> Pitches(const Motif& m, int firstBar, const Section& sec, bool answer,
-                             bool closes, int center) {
+                             Ending ending, int center) {
         std::vector<int> deg;
+        const int lo = center - 4, hi = center + 5;
         int prev = 0;
         for (size_t i = 0; i < m.rhythm.size(); ++i) {
             const int step = m.rhythm[i].step;
             const Chord ch = ChordAt(sec.name, firstBar - sec.firstBar + step / 16);
             int d;
             if (i == 0) {
-                d = NearestChordTone(ch, center + (answer ? -1 : 0));
+                d = NearestChordTone(ch, center + (answer ? 1 : 0));
             } else {
-                d = prev + m.steps[i];
-                if (std::abs(m.steps[i - 1]) >= 3 && m.steps[i] * m.steps[i - 1] > 0)
-                    d = prev - (m.steps[i - 1] > 0 ? 1 : -1);
-                if (step % (8 * unit_) == 0) d = NearestChordTone(ch, d);
+                int move = m.steps[i];
+                // After a leap, turn back by a step.
+                if (std::abs(m.steps[i - 1]) >= 3) move = m.steps[i - 1] > 0 ? -1 : 1;
+                d = prev + move;
+                if (d > hi) d = 2 * hi - d;
+                if (d < lo) d = 2 * lo - d;
+                if (step % (8 * unit_) == 0) d = ChordToneToward(ch, d, prev, d - prev);
+                if (std::abs(DegreeMidi(d, 60) - DegreeMidi(prev, 60)) == 6) d += d > prev ? 1 : -1;
             }
             if (i + 1 == m.rhythm.size()) {
-                if (closes)
+                if (ending == CLOSED)
                     d = NearestOf(d, {0, 7, -7});
-                else if (answer)
-                    d = NearestOf(d, {0, 2, 7, 9, -5});
+                else if (ending == HALF)
+                    d = NearestOf(d, {2, 4, 9, -3, -5});
                 else
-                    d = NearestChordTone(ch, d);
+                    d = NearestNonTonicChordTone(ch, d);
             }
-            while (d > center + 5) d -= 2;
-            while (d < center - 4) d += 2;
             deg.push_back(d);
             prev = d;
         }
         return deg;
+    }
+
+    static bool IsChordTone(const Chord& ch, int d) {
+        const int rel = ((d - ch.root) % 7 + 7) % 7;
+        return rel == 0 || rel == 2 || rel == 4;
+    }
+    // Nearest chord tone on the side of `prev` that the motion points to (any side for 0).
+    int ChordToneToward(const Chord& ch, int d, int prev, int dir) const {
+        int best = 99;
+        for (int c = d - 2; c <= d + 2; ++c) {
+            if (!IsChordTone(ch, c)) continue;
+            if ((dir > 0 && c <= prev) || (dir < 0 && c >= prev)) continue;
+            if (best == 99 || std::abs(c - d) < std::abs(best - d)) best = c;
+        }
+        return best == 99 ? NearestChordTone(ch, d) : best;
+    }
+    int NearestNonTonicChordTone(const Chord& ch, int d) const {
+        int best = 99;
+        for (int c = d - 3; c <= d + 3; ++c) {
+            if (!IsChordTone(ch, c) || ((c % 7) + 7) % 7 == 0) continue;
+            if (best == 99 || std::abs(c - d) < std::abs(best - d)) best = c;
+        }
+        return best == 99 ? NearestChordTone(ch, d) : best;
     }
 
     int NearestChordTone(const Chord& ch, int d) const {
@@ -755,7 +783,8 @@ private:
             if (t == 2 && melodyRng_.Chance(0.5))
                 m.steps = MakeSteps(melodyRng_, m.rhythm.size());  // vary the second call
             const int firstBar = sec.firstBar + t * phraseBars_;
-            const auto deg = Pitches(m, firstBar, sec, answer, t == 3, center + (t == 2 ? 1 : 0));
+            const Ending ending = t == 3 ? CLOSED : t == 1 ? HALF : OPEN;
+            const auto deg = Pitches(m, firstBar, sec, answer, ending, center + (t == 2 ? 1 : 0));
             const int turnIndex = static_cast<int>(score_.turns.size());
             score_.turns.push_back(
                 {singer, Sample(firstBar * 16), Sample((firstBar + phraseBars_) * 16)});
@@ -768,7 +797,8 @@ private:
         if (!haveChorus_ || score_.melodyIsLead) return;
         for (int t = 0; t < sec.bars / phraseBars_; ++t) {
             const int firstBar = sec.firstBar + t * phraseBars_;
-            const auto deg = Pitches(chorusMotif_, firstBar, sec, t % 2 == 1, t % 2 == 1, 4);
+            const auto deg =
+                Pitches(chorusMotif_, firstBar, sec, t % 2 == 1, t % 2 ? CLOSED : OPEN, 4);
             const int tonicMidi = Above(spec_.tonic, 67);
             for (size_t i = 0; i < chorusMotif_.rhythm.size(); ++i)
                 AddNote(firstBar * 16 + chorusMotif_.rhythm[i].step,
