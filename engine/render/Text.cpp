@@ -471,7 +471,9 @@ std::shared_ptr<const TextLayout> TextRenderer::Layout(std::string_view text,
         c.lru.splice(c.lru.begin(), c.lru, it->second);
         return it->second->second;
     }
-    auto layout = TextLayout::Build(text, style, boxWidth, scale);
+    TextStyle neutral = style;
+    neutral.color = Color::White();  // whoever asks next may want another colour
+    auto layout = TextLayout::Build(text, neutral, boxWidth, scale);
     c.lru.emplace_front(key, layout);
     c.index[std::move(key)] = c.lru.begin();
     if (c.lru.size() > MAX_LAYOUTS) {

@@ -118,7 +118,9 @@ public:
     // Lays out (cached) and draws. box and scale as in TextLayout.
     static void Draw(Renderer& renderer, std::string_view text, const TextStyle& style,
                      const Rect& box, float scale = 1, Color tint = Color::White());
-    // The layout of `text` from the layout cache (built on a miss); as TextLayout::Build.
+    // The layout of `text` from the layout cache (built on a miss); as TextLayout::Build, but
+    // colour-neutral: the style's colour is not part of the cache key, so draw it with
+    // Draw(renderer, box, style.color, tint) — the plain Draw would paint it white.
     static std::shared_ptr<const TextLayout> Layout(std::string_view text, const TextStyle& style,
                                                     float boxWidth = 0, float scale = 1);
     // Preferred size in reference pixels: unwrapped when boxWidth ≤ 0.
