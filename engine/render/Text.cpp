@@ -328,7 +328,7 @@ struct TextLayoutBuilder {
                 skip = std::max(skip, m.lineSkip);
                 float w = Width(f, merged);
                 TextLayout::Piece p;
-                p.fontPath = f.path;
+                p.fontPath = f.font ? f.path : "";  // no usable font: a placeholder box
                 p.pixelSize = f.px;
                 p.bold = f.synthBold;
                 p.color = spans[si].color;

@@ -8,6 +8,9 @@
 // uses); `scale` is screen pixels per reference pixel, so glyphs are rendered at their real
 // screen size and stay crisp. Measurements come back in reference pixels.
 //
+// A font that is missing or cannot be read is logged as an error with its path, and its text is
+// drawn as magenta boxes (the same placeholder as a missing picture).
+//
 // Rich text (when style.richText): <color=#rrggbb>, <color=#rrggbbaa>, <color=name>, <b>,
 // <size=n> (reference pixels) and their closing tags </color> </b> </size>, nested. Anything
 // else between < and > is kept as plain text.

@@ -120,11 +120,11 @@ FontFace ResolveFace(const std::string& family, bool bold) {
                 face.path = *q;
         }
         if (face.path.empty()) {
+            // Drawn as placeholder boxes, so a wrong font name shows on screen.
             if (!f.failed.count(family)) {
                 f.failed.insert(family);
-                Log::Errorf("font not found: {} (the default font is used)", family);
+                Log::Errorf("font not found: {}", family);
             }
-            face = ResolveFace("", bold);
         } else {
             face.synthBold = bold;
         }

@@ -170,3 +170,26 @@ TEST(RenderSystem, OverlayPassesDrawAfterTheWorldInOrderAndClip) {
     h.Step();  // removed passes no longer run
     EXPECT_EQ(order.size(), 2u);
 }
+
+// Headless: the null renderer draws nothing but records where each quad would go.
+TEST(NullRenderer, RecordsWhereSpritesWouldBeDrawn) {
+    Harness h;
+    auto* r = InstallNullRenderer(h, 540, 960);
+    r->SetRecording(true);
+    rt::MakeCamera(5);  // 96 px per world unit
+    auto tex = Texture::FromPixels(PixelImage(100, 200, Color::White()));
+    auto* s = rt::MakeSprite("feet", Sprite::Create(tex, {0, 0, 100, 200}, {0.5f, 0}), {1, -2});
+    s->color = Color(1, 0, 0, 0.5f);
+    rt::MakeSprite("far away", rt::Solid(BLUE), {100, 0});  // off screen: not drawn at all
+    h.Step();
+    ASSERT_EQ(r->records().size(), 1u);
+    const auto& q = r->records()[0];
+    EXPECT_EQ(q.kind, NullRenderer::Record::Quad);
+    EXPECT_EQ(q.quad.texture, tex.get());
+    EXPECT_NEAR(q.rect.x, 270 + 96 * 0.5f, 1e-3);     // centred on x = 1
+    EXPECT_NEAR(q.rect.y, 480 + 96 * 2 - 192, 1e-3);  // standing on y = -2
+    EXPECT_NEAR(q.rect.width, 96, 1e-3);
+    EXPECT_NEAR(q.rect.height, 192, 1e-3);
+    EXPECT_EQ(q.color, s->color);
+    EXPECT_EQ(r->stats().quads, 1);
+}

@@ -66,9 +66,10 @@ TEST(Text, VietnameseCapitalsKeepTheirStackedMarks) {
             EXPECT_GE(bare.first - word.first, 0.15f * size);  // Ể in the word
             // Nothing was cut off: above the baseline the ink is as tall as the outline of
             // the tallest glyph says (bare.second is the last row on the baseline).
-            TTF_Font* font = TTF_OpenFont(bold ? "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
-                                               : "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                                          static_cast<int>(size));
+            TTF_Font* font =
+                TTF_OpenFont(bold ? "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
+                                  : "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                             static_cast<int>(size));
             ASSERT_NE(font, nullptr);
             int tallest = 0;
             for (Uint32 cp : {0x1EC4u, 0x1EB4u, 0x1EAAu, 0x1ED6u}) {
@@ -236,4 +237,26 @@ TEST(TextMesh, WorldLabelSitsAtItsAnchorAndScales) {
     EXPECT_FALSE(inkNear(50, 150, 20));  // the lower-left quarter stays empty
     go->transform()->SetLocalScale({2, 2, 1});
     EXPECT_NEAR(t->bounds().size.x, 2 * b.size.x, 0.05f * b.size.x);
+}
+
+// A missing or broken font: an error naming it, magenta boxes where the text goes, no crash.
+TEST(Text, MissingOrCorruptFontDrawsPlaceholderBoxes) {
+    for (std::string font : {rt::Fixture("no-such-font.ttf"), rt::Fixture("corrupt.png")}) {
+        SCOPED_TRACE(font);
+        Harness h;
+        auto* r = InstallOffscreenRenderer(h, 200, 100);
+        ASSERT_NE(r, nullptr);
+        int id = RenderSystem::AddOverlayPass(0, [&](Renderer& rr) {
+            TextStyle s;
+            s.font = font;
+            s.fontSize = 40;
+            s.alignment = TextAnchor::MiddleCenter;
+            TextRenderer::Draw(rr, "ĐIỂM", s, {0, 0, 200, 100});
+        });
+        h.Step();
+        RenderSystem::RemoveOverlayPass(id);
+        EXPECT_TRUE(h.log().Contains(LogLevel::Error, font));
+        EXPECT_TRUE(rt::Near(r->ReadPixels().At(100, 50), Color::Magenta()));
+        EXPECT_FALSE(TextRenderer::FontAvailable(TextStyle{font}));
+    }
 }
