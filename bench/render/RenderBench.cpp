@@ -20,10 +20,12 @@ const char* NOTE_SVG = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="80" 
         stroke-width="6" stroke-linejoin="round"/></svg>)svg";
 
 // 500 note sprites (80 px pictures drawn at about 68 px) spread over a 540x960 screen with the
-// session's camera; state.range(0) = 1 turns every other one.
+// session's camera; state.range(0) = 1 turns every other one; range(1) = 1 uses the null
+// renderer (the whole frame without pixels: sorting, culling, quads).
 void BM_SoftwareFrame500Sprites(benchmark::State& state) {
     Harness h;
-    auto* r = InstallOffscreenRenderer(h, 540, 960);
+    Renderer* r = state.range(1) ? static_cast<Renderer*>(InstallNullRenderer(h, 540, 960))
+                                 : InstallOffscreenRenderer(h, 540, 960);
     if (!r) {
         state.SkipWithError("no offscreen renderer");
         return;
@@ -52,7 +54,11 @@ void BM_SoftwareFrame500Sprites(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SoftwareFrame500Sprites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrame500Sprites)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 TextStyle Style() {
     TextStyle s;
