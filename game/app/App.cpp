@@ -37,7 +37,7 @@ public:
 
     // After the loop: the last frame drawn, if it was not saved already.
     void SaveLast() {
-        if (o_.screenshotDir.empty() || lastSaved_ == Time::frameCount()) return;
+        if (o_.screenshotDir.empty() || lastTried_ == Time::frameCount()) return;
         if (auto* r = RenderSystem::CurrentRenderer()) Save(*r, Time::frameCount());
     }
     bool failed() const { return failed_; }
@@ -49,18 +49,18 @@ private:
         if (every || f == o_.frames) Save(r, f);
     }
     void Save(Renderer& r, uint64_t frame) {
+        lastTried_ = frame;
         std::string path = Paths::Join(o_.screenshotDir, fmt::format("frame-{:06}.png", frame));
         PixelImage img = r.ReadPixels();
         if (!img.empty() && img.SavePNG(path)) {
             Log::Infof("saved {}", path);
-            lastSaved_ = frame;
         } else {
             failed_ = true;
         }
     }
     const CommandLine& o_;
     EventToken token_;
-    uint64_t lastSaved_ = 0;
+    uint64_t lastTried_ = 0;
     bool failed_ = false;
 };
 
