@@ -193,3 +193,34 @@ TEST(NullRenderer, RecordsWhereSpritesWouldBeDrawn) {
     EXPECT_EQ(q.color, s->color);
     EXPECT_EQ(r->stats().quads, 1);
 }
+
+// Turning about the feet: a sprite standing on its pivot, turned a quarter, lies to the left.
+TEST_F(SpriteDraw, RotationTurnsAboutThePivot) {
+    auto tex = Texture::FromPixels(PixelImage(20, 60, GREEN));
+    auto* s =
+        rt::MakeSprite("standing", Sprite::Create(tex, {0, 0, 20, 60}, {0.5f, 0}), {0, -0.3f});
+    s->transform()->SetRotation(90);
+    PixelImage f = Frame();
+    EXPECT_TRUE(rt::Near(At(f, cam, -0.5f, -0.3f), GREEN));
+    EXPECT_TRUE(rt::Near(At(f, cam, -0.1f, -0.3f), GREEN));
+    EXPECT_TRUE(rt::Near(At(f, cam, 0.1f, -0.3f), Color::Black()));
+    EXPECT_TRUE(rt::Near(At(f, cam, 0, 0.1f), Color::Black()));
+}
+
+TEST(RenderSystem, TrianglesFillWithVertexColours) {
+    Harness h;
+    auto* r = InstallOffscreenRenderer(h, 100, 100);
+    ASSERT_NE(r, nullptr);
+    int id = RenderSystem::AddOverlayPass(0, [](Renderer& rr) {
+        // A radial-fill style wedge: the lower-left half of the square.
+        Vertex v[3] = {{{0, 0}, RED, {0, 0}}, {{100, 100}, RED, {1, 1}}, {{0, 100}, RED, {0, 1}}};
+        int idx[] = {0, 1, 2, 0, 1, 7};  // the second triangle points past the vertices
+        rr.DrawTriangles(nullptr, v, idx);
+    });
+    h.Step();
+    RenderSystem::RemoveOverlayPass(id);
+    PixelImage f = r->ReadPixels();
+    EXPECT_TRUE(rt::Near(f.At(10, 90), RED));
+    EXPECT_TRUE(rt::Near(f.At(90, 10), Color::Black()));
+    EXPECT_EQ(r->stats().triangles, 2);
+}
