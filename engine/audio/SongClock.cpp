@@ -5,31 +5,35 @@
 namespace engine {
 
 double SongClock::Update(double offset, double latency, double now, double rate, double period) {
-    const double heardAtLeast = offset - latency;
-    // An offset that went backwards is a loop wrap or a seek nobody told us about: start over.
+    const double heardLow = offset - latency;
+    const double heardHigh = heardLow + period * rate;
+    // An offset that went backwards is a loop wrap or a seek nobody told us about.
     if (!started_ || offset < lastOffset_ - 1e-9) {
         started_ = true;
-        anchor_ = value_ = heardAtLeast;
-        anchorTime_ = now;
+        low_ = value_ = heardLow;
+        high_ = heardHigh;
+        lowTime_ = highTime_ = now;
         lastOffset_ = offset;
         return value_;
     }
     lastOffset_ = offset;
-    double estimate = anchor_ + (now - anchorTime_) * rate * (1.0 - kLeak);
-    const double heardAtMost = heardAtLeast + period * rate;
-    if (heardAtLeast > estimate) {
-        // A fresher lower bound: follow it.
-        estimate = heardAtLeast;
-        anchor_ = estimate;
-        anchorTime_ = now;
-    } else if (estimate > heardAtMost + kSlack) {
-        // Ahead of anything the device can be playing: hold (never step back) until the
-        // readings catch up.
-        estimate = std::max(value_, heardAtMost);
-        anchor_ = estimate;
-        anchorTime_ = now;
+    double low = low_ + (now - lowTime_) * rate * (1.0 - kDrift);
+    double high = high_ + (now - highTime_) * rate * (1.0 + kDrift);
+    if (heardLow > low) {
+        low = low_ = heardLow;
+        lowTime_ = now;
     }
-    value_ = std::max(value_, estimate);
+    if (heardHigh < high) {
+        high = high_ = heardHigh;
+        highTime_ = now;
+    }
+    if (high < low) {
+        // The bounds crossed: the device is not keeping time with us. Trust this reading.
+        low = low_ = heardLow;
+        high = high_ = heardHigh;
+        lowTime_ = highTime_ = now;
+    }
+    value_ = std::max(value_, 0.5 * (low + high));
     return value_;
 }
 

@@ -1,25 +1,28 @@
 #pragma once
 // SongClock: turns a playing source's stepped position into a smooth, monotonic clock.
 //
-// OpenAL's mixer thread moves a source's offset once per update (1024 samples, ~23 ms), and
-// what it mixed is heard `latency` seconds later. A reading (offset, latency) taken at steady
-// time T therefore says: the heard position is at least offset − latency now (exactly that
-// right after an update, up to one update more just before the next). The clock keeps the
-// upper envelope of those lower bounds, advanced with the steady clock at the pitch rate
-// slowed by kLeak (0.2 %), so readings taken soon after an update keep pulling it up to the
-// truth and a device clock a little faster than the steady clock is followed. If it ever gets
-// more than one update ahead of the readings (a stalled or slower device) it holds still
-// until they catch up. It never goes backwards; Reset() starts over (play, seek, pitch).
+// OpenAL's mixer thread moves a source's offset once per update (`period`, 1024 samples or
+// ~23 ms), and what it mixed is heard `latency` seconds later. So a reading (offset, latency)
+// taken at steady time T brackets the heard position h(T):
+//     offset − latency  ≤  h(T)  <  offset − latency + period × rate
+// (the low end right after an update, the high end just before the next). The clock keeps
+// the tightest low and high bounds seen, each carried forward with the steady clock at the
+// playback rate (the low one a little slower, the high one a little faster, by kDrift, so a
+// device clock that runs slightly fast or slow against ours stays inside), and reads the
+// middle. Reads taken at different phases of the mixer's cycle keep narrowing the bracket to
+// well under a millisecond. If the bounds ever cross (a stalled or badly drifting device)
+// they start again from the latest reading. It never goes backwards: when the middle moves
+// down the clock holds until it catches up. Reset() starts over (play, seek, pitch change).
 //
 // Pure arithmetic: AudioSource feeds it once per frame; tests feed it a simulated mixer.
 namespace engine {
 
 class SongClock {
 public:
-    static constexpr double kLeak = 0.002;   // fraction of the rate given up (see above)
-    static constexpr double kSlack = 0.002;  // seconds of tolerance above the upper bound
+    // How far (as a fraction) the device clock may run from the steady clock before the
+    // bracket has to start over.
+    static constexpr double kDrift = 0.001;
 
-    // Forget everything: the next Update starts from its reading.
     void Reset() { started_ = false; }
     bool started() const { return started_; }
 
@@ -31,7 +34,8 @@ public:
 
 private:
     bool started_ = false;
-    double anchor_ = 0, anchorTime_ = 0;  // clock value at a steady time
+    double low_ = 0, lowTime_ = 0;    // a lower bound of the heard position at a steady time
+    double high_ = 0, highTime_ = 0;  // an upper bound
     double lastOffset_ = 0;
     double value_ = 0;
 };
