@@ -79,7 +79,7 @@ struct PulseOsc {
         v -= PolyBlep(t2, dt);
         phase += dt;
         if (phase >= 1.f) phase -= 1.f;
-        return v;
+        return v - (2.f * width - 1.f);  // a narrow pulse has a DC offset of 2 width - 1
     }
 };
 

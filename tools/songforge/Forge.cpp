@@ -87,6 +87,16 @@ bool AlignedToSample(const Stereo& decoded, const Stereo& source, std::string& w
     return true;
 }
 
+// Second-order high-pass at 25 Hz: no DC offset and no sub-sonic rumble reaches the files.
+void RemoveRumble(Stereo& s) {
+    for (auto* ch : {&s.l, &s.r}) {
+        OnePoleHP a, b;
+        a.SetHz(25);
+        b.SetHz(25);
+        for (float& v : *ch) v = b.Next(a.Next(v));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> SongAudioPaths(const SongSpec& spec) {
@@ -102,6 +112,8 @@ BuiltSong BuildSong(const SongSpec& spec) {
     Stereo backing(n), melody(n);
     RenderBacking(b.score, spec.seed, backing);
     RenderMelody(b.score, spec, melody);
+    RemoveRumble(backing);
+    RemoveRumble(melody);
     const double lb = Loudness(backing), lm = Loudness(melody);
     const float gm = static_cast<float>(std::pow(10.0, (lb + MelodyOffsetDb(spec) - lm) / 20.0));
     for (size_t i = 0; i < n; ++i) melody.l[i] *= gm, melody.r[i] *= gm;
