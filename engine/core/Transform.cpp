@@ -133,7 +133,10 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!parent_) return;
+    if (!parent_) {
+        if (gameObject()) World::Current().SetRootIndex(gameObject(), index);
+        return;
+    }
     auto& v = parent_->children_;
     std::erase(v, this);
     index = std::clamp(index, 0, static_cast<int>(v.size()));
@@ -141,7 +144,8 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
-    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+    SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size())
+                            : static_cast<int>(World::Current().Roots().size()));
 }
 
 }  // namespace engine

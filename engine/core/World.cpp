@@ -154,6 +154,14 @@ void World::OnParentChanged(GameObject* go, Transform* oldParent, bool wasActive
     OnActiveChanged(go, wasActive);
 }
 
+void World::SetRootIndex(GameObject* root, int index) {
+    auto it = std::find(roots_.begin(), roots_.end(), root);
+    if (it == roots_.end()) return;
+    roots_.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(roots_.size()));
+    roots_.insert(roots_.begin() + index, root);
+}
+
 void World::Destroy(Object* obj) {
     if (!obj || !obj->IsAlive()) return;
     if (auto* go = dynamic_cast<GameObject*>(obj)) {

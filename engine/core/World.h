@@ -43,6 +43,7 @@ public:
 
     // ---- queries ----
     const std::vector<GameObject*>& Roots() const { return roots_; }
+    void SetRootIndex(GameObject* root, int index);  // sibling order among the roots
     size_t ObjectCount() const { return objects_.size(); }
     GameObject* Find(std::string_view name) const;  // active objects only
     GameObject* FindWithTag(std::string_view tag) const;

@@ -78,6 +78,14 @@ TEST(Transform, WorldValuesAndReparenting) {
     EXPECT_NEAR(child->transform()->LocalScale().x, 2, 1e-5);
     EXPECT_EQ(parent->transform()->ChildCount(), 1);
     EXPECT_EQ(other->transform()->ChildCount(), 0);
+    // Sibling order, among children and among roots.
+    auto* second = GameObject::Create("second", parent);
+    second->transform()->SetAsFirstSibling();
+    EXPECT_EQ(parent->transform()->GetChild(0), second->transform());
+    parent->transform()->SetAsLastSibling();
+    EXPECT_EQ(h.world().Roots().back(), parent);
+    parent->transform()->SetSiblingIndex(0);
+    EXPECT_EQ(h.world().Roots().front(), parent);
     // No cycles.
     parent->transform()->SetParent(child->transform());
     EXPECT_EQ(parent->transform()->Parent(), nullptr);
