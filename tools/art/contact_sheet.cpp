@@ -91,7 +91,9 @@ void Checkerboard(SDL_Surface* s, SDL_Rect r, int step) {
             bool odd = ((x - r.x) / step + (y - r.y) / step) % 2;
             SDL_Rect q{x, y, std::min(step, r.x + r.w - x), std::min(step, r.y + r.h - y)};
             // mid greys, so that pale overlays and dark art both show
-            SDL_FillRect(s, &q, odd ? SDL_MapRGB(s->format, 128, 128, 140) : SDL_MapRGB(s->format, 158, 158, 170));
+            SDL_FillRect(
+                s, &q,
+                odd ? SDL_MapRGB(s->format, 128, 128, 140) : SDL_MapRGB(s->format, 158, 158, 170));
         }
 }
 
@@ -99,7 +101,8 @@ void Label(SDL_Surface* dst, TTF_Font* font, const std::string& text, int x, int
     if (!font || text.empty()) return;
     SDL_Surface* t = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{20, 20, 30, 255});
     if (!t) return;
-    SDL_Rect src{std::max(0, t->w - maxW), 0, std::min(t->w, maxW), t->h};  // keep the file name end
+    SDL_Rect src{std::max(0, t->w - maxW), 0, std::min(t->w, maxW),
+                 t->h};  // keep the file name end
     SDL_Rect d{x + std::max(0, (maxW - t->w) / 2), y, src.w, src.h};
     SDL_BlitSurface(t, &src, dst, &d);
     SDL_FreeSurface(t);
@@ -115,7 +118,8 @@ void Cross(SDL_Surface* s, int x, int y) {
 bool CollectArt(const Options& o, std::vector<Tile>& tiles) {
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(o.artDir, ec); !ec && it != fs::end(it); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(o.artDir, ec); !ec && it != fs::end(it);
+         it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == ".svg") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     bool ok = true;
@@ -175,20 +179,24 @@ bool CollectSheet(const Options& o, const std::string& sheetPath, std::vector<Ti
         Tile t;
         int fx = int(f.value("x", 0) * k), fy = int(f.value("y", 0) * k);
         int fw = int(f.value("w", 0) * k), fh = int(f.value("h", 0) * k);
-        std::vector<float> pv = f.contains("pivot") ? f["pivot"].get<std::vector<float>>() : defPivot;
-        SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, fw), std::max(1, fh), 32, SDL_PIXELFORMAT_RGBA32);
+        std::vector<float> pv =
+            f.contains("pivot") ? f["pivot"].get<std::vector<float>>() : defPivot;
+        SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, fw), std::max(1, fh), 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
         SDL_Rect src{fx, fy, fw, fh};
         SDL_SetSurfaceBlendMode(atlas, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(atlas, &src, cut, nullptr);
         if (TouchesEdge(cut)) {
-            std::fprintf(stderr, "contact_sheet: %s: frame %s reaches the edge of its rectangle (clipped?)\n",
-                         sheetPath.c_str(), f.value("name", std::string("?")).c_str());
+            std::fprintf(
+                stderr,
+                "contact_sheet: %s: frame %s reaches the edge of its rectangle (clipped?)\n",
+                sheetPath.c_str(), f.value("name", std::string("?")).c_str());
             edgeOk = false;
         }
         // Fit into the cell.
         float s = std::min(1.0f, float(o.cell - 8) / float(std::max(fw, fh)));
-        SDL_Surface* fit = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, int(fw * s)), std::max(1, int(fh * s)), 32,
-                                                          SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* fit = SDL_CreateRGBSurfaceWithFormat(
+            0, std::max(1, int(fw * s)), std::max(1, int(fh * s)), 32, SDL_PIXELFORMAT_RGBA32);
         SDL_SetSurfaceBlendMode(cut, SDL_BLENDMODE_NONE);
         SDL_BlitScaled(cut, nullptr, fit, nullptr);
         SDL_FreeSurface(cut);
@@ -212,16 +220,24 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--art" && next(v)) o.artDir = v;
-        else if (a == "--out" && next(v)) o.out = v;
-        else if (a == "--filter" && next(v)) o.filter = v;
-        else if (a == "--sheet" && next(v)) o.sheets.push_back(v);
-        else if (a == "--cell" && next(v)) o.cell = std::max(32, std::stoi(v));
-        else if (a == "--cols" && next(v)) o.cols = std::max(1, std::stoi(v));
-        else if (a == "--scale" && next(v)) o.sheetScale = std::stof(v);
+        if (a == "--art" && next(v))
+            o.artDir = v;
+        else if (a == "--out" && next(v))
+            o.out = v;
+        else if (a == "--filter" && next(v))
+            o.filter = v;
+        else if (a == "--sheet" && next(v))
+            o.sheets.push_back(v);
+        else if (a == "--cell" && next(v))
+            o.cell = std::max(32, std::stoi(v));
+        else if (a == "--cols" && next(v))
+            o.cols = std::max(1, std::stoi(v));
+        else if (a == "--scale" && next(v))
+            o.sheetScale = std::stof(v);
         else {
             std::fprintf(stderr,
-                         "usage: contact_sheet [--art DIR] [--filter TEXT] [--sheet FILE.json]... [--cell PX] "
+                         "usage: contact_sheet [--art DIR] [--filter TEXT] [--sheet FILE.json]... "
+                         "[--cell PX] "
                          "[--cols N] [--scale K] --out FILE.png\n");
             return false;
         }
@@ -255,10 +271,12 @@ int main(int argc, char** argv) {
     }
 
     const int labelH = font ? TTF_FontLineSkip(font) + 4 : 4;
-    const int cols = o.cols ? o.cols : std::max(1, int(std::ceil(std::sqrt(double(tiles.size()) * 1.4))));
+    const int cols =
+        o.cols ? o.cols : std::max(1, int(std::ceil(std::sqrt(double(tiles.size()) * 1.4))));
     const int rows = int((tiles.size() + cols - 1) / cols);
     const int cw = o.cell, ch = o.cell + labelH;
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, cols * cw, rows * ch, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* sheet =
+        SDL_CreateRGBSurfaceWithFormat(0, cols * cw, rows * ch, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(sheet, nullptr, SDL_MapRGB(sheet->format, 250, 250, 252));
     for (size_t i = 0; i < tiles.size(); ++i) {
         int cx = int(i % cols) * cw, cy = int(i / cols) * ch;
@@ -266,7 +284,8 @@ int main(int argc, char** argv) {
         Checkerboard(sheet, box, 12);
         Tile& t = tiles[i];
         if (t.picture) {
-            SDL_Rect d{cx + (cw - t.picture->w) / 2, cy + (cw - t.picture->h) / 2, t.picture->w, t.picture->h};
+            SDL_Rect d{cx + (cw - t.picture->w) / 2, cy + (cw - t.picture->h) / 2, t.picture->w,
+                       t.picture->h};
             SDL_SetSurfaceBlendMode(t.picture, SDL_BLENDMODE_BLEND);
             SDL_BlitSurface(t.picture, nullptr, sheet, &d);
             if (t.hasPivot) Cross(sheet, d.x + int(t.pivotX), d.y + int(t.pivotY));
@@ -280,7 +299,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "contact_sheet: cannot write %s: %s\n", o.out.c_str(), IMG_GetError());
         ok = false;
     } else {
-        std::printf("contact_sheet: %zu pictures -> %s (%dx%d)\n", tiles.size(), o.out.c_str(), sheet->w, sheet->h);
+        std::printf("contact_sheet: %zu pictures -> %s (%dx%d)\n", tiles.size(), o.out.c_str(),
+                    sheet->w, sheet->h);
     }
     SDL_FreeSurface(sheet);
     if (font) TTF_CloseFont(font);
