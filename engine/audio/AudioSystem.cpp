@@ -89,6 +89,7 @@ AudioSystem* AudioSystem::Add(std::shared_ptr<AudioSystem> sys) {
     sys->pauseToken_ =
         Application::onPause.Subscribe([raw](bool paused) { raw->SetPaused(paused); });
     if (sys->paused_ && !sys->loopback_) alcDevicePauseSOFT(Dev(sys->device_));
+    if (sys->drive_ == Drive::EngineClock) sys->lastClock_ = Engine::Current()->clock().Now();
     g_current = raw;
     Engine::Current()->AddSystem(std::move(sys));
     Log::Infof("Audio: {} at {} Hz", raw->deviceName_, raw->frequency_);
