@@ -17,6 +17,8 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BACK_PPU = 80        # stage pictures: 900 x 960 px -> 11.25 x 12 world units
 FEET_Y = -0.25       # singers stand just in front of the floor's edge (world units)
 SINGER_X = 1.6       # the player on the right, the opponent on the left
+SINGER_SCALE = 1.15
+THIRD_SCALE = 0.85
 MISS_TINT = [85, 40, 193, 255]
 
 OPPONENTS = {0: "papa", 1: "papa", 2: "papa", 3: "meo", 4: "meo", 5: "robo", 6: "robo", 7: "sao"}
@@ -27,7 +29,7 @@ FRONTS = {2, 3, 5, 6, 7}
 LANE_X = [-2.4, -0.8, 0.8, 2.4]
 
 JUDGEMENT = {
-    "position": [0, 2.0],
+    "position": [0, -1.3],  # over the floor, between the singers' feet and the tap line
     "order": 60,
     "labels": {
         "PERFECT": {"badge": "art/judge/perfect", "color": "#ffd23f"},
@@ -152,9 +154,9 @@ def stage(song, week, talks):
         "clearColor": CLEAR[week],
         "background": back,
         "characters": {
-            "myPlayer": character("bim", SINGER_X, FEET_Y, 21, offset=1.0),
-            "opPlayer": character(op, -SINGER_X, FEET_Y, 20, offset=1.0),
-            "girlFriendPlayer": character("na", 0, 0.15, 10, scale=0.8, offset=0, singer=False),
+            "myPlayer": character("bim", SINGER_X, FEET_Y, 21, scale=SINGER_SCALE, offset=1.0),
+            "opPlayer": character(op, -SINGER_X, FEET_Y, 20, scale=SINGER_SCALE, offset=1.0),
+            "girlFriendPlayer": character("na", 0, 0.15, 10, scale=THIRD_SCALE, offset=0, singer=False),
         },
         "judgement": JUDGEMENT,
         "startAnimation": start,
