@@ -85,4 +85,3 @@ void BM_LoadChart5000Notes(benchmark::State& state) {
 BENCHMARK(BM_LoadChart5000Notes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
