@@ -84,8 +84,9 @@ def icon(name):
     elif name == "home":
         glyph(s, "M48 14 L84 46 H74 V80 H56 V60 H40 V80 H22 V46 H12 Z")
     elif name == "retry":
-        glyph_stroke(s, "M70 34 A26 26 0 1 0 74 56", w=12)
-        glyph(s, "M58 22 L82 20 L78 44 Z")
+        # a clockwise arc that ends at the top right, its head pointing on round
+        glyph_stroke(s, "M70 64 A26 26 0 1 1 66 29", w=12)
+        glyph(s, "M82 44 L76 14 L52 36 Z")
     elif name == "settings":
         teeth = []
         for i in range(8):
