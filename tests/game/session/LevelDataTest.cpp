@@ -346,3 +346,21 @@ TEST_F(LevelDataFiles, MissingOrUnsafeNamesFail) {
     LevelData cut("song", "song");
     EXPECT_TRUE(cut.loadFailed);
 }
+
+// Every chart the build ships loads whole, when this build has composed them.
+TEST(LevelData, ShippedChartsLoadWithoutLosses) {
+    const std::string dir = std::string(BRINDLE_TEST_ASSETS_DIR) + "/Level";
+    auto names = engine::Files::List(dir);
+    if (names.empty()) GTEST_SKIP() << "no built charts in " << dir;
+    for (const auto& name : names) {
+        engine::LogCapture log;
+        auto text = engine::Files::ReadText(dir + "/" + name);
+        ASSERT_TRUE(text) << name;
+        LevelData d;
+        EXPECT_TRUE(d.LoadFromText(*text, name)) << name;
+        EXPECT_GT(d.RowCount(), 0u) << name;
+        EXPECT_GT(d.bpm, 0) << name;
+        EXPECT_FALSE(d.songName.empty()) << name;
+        EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << name;
+    }
+}

@@ -13,6 +13,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/testing/Harness.h"
+#include "game/catalogue/SongData.h"
 #include "game/session/MusicPlayer.h"
 
 using brindle::MusicPlayer;
@@ -322,4 +323,19 @@ TEST_F(MusicPlayerTest, DisposeAndTheSceneClosingFreeTheAudio) {
     h_.LoadScene("Home");
     Settle();
     EXPECT_EQ(engine::AudioClip::LoadedBytes(), 0);
+}
+
+// Every built-in song can find the tracks the player will load, when this build shipped them.
+TEST(MusicPlayerShipped, EveryBuiltInSongHasItsTracks) {
+    const std::string assets = BRINDLE_TEST_ASSETS_DIR;
+    auto text = engine::Files::ReadText(assets + "/songs.json");
+    if (!text || !engine::Files::IsDir(assets + "/MusicData"))
+        GTEST_SKIP() << "no built songs in " << assets;
+    engine::Harness h;
+    engine::Paths::SetAssetsPath(assets);
+    auto songs = brindle::SongData::FromJsonText(*text, "songs.json");
+    ASSERT_FALSE(songs->listSong.empty());
+    for (const auto& song : songs->listSong)
+        EXPECT_TRUE(MusicPlayer::IsSongAudioAvailable(*song)) << song->id;
+    engine::Paths::SetAssetsPath("");
 }
