@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes the stage files content/maps/<song id>.json for every song of content/songs.json.
 
-    python3 tools/art/make_maps.py
+    python3 tools/art/make_maps.py            # into content/maps
+    python3 tools/art/make_maps.py --out DIR
 
 The format is described in content/maps/README.md. Stages of one week share their look; the
 first song of each week (and the tutorial) opens with its conversation,
 content/maps/<song id>Dialogue.txt, which is written by hand.
 """
 
+import argparse
 import json
 import os
 import sys
@@ -170,10 +172,13 @@ def stage(song, week, talks):
 
 
 def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=os.path.join(ROOT, "content", "maps"))
+    args = ap.parse_args()
     with open(os.path.join(ROOT, "content", "songs.json"), encoding="utf-8") as f:
         songs = json.load(f)["songs"]
     seen_weeks = set()
-    out_dir = os.path.join(ROOT, "content", "maps")
+    out_dir = args.out
     os.makedirs(out_dir, exist_ok=True)
     for song in songs:
         week = int(song.get("week", 1))
@@ -182,7 +187,8 @@ def main():
         st = stage(song, week, talks=first)
         with open(os.path.join(out_dir, song["id"] + ".json"), "w", encoding="utf-8") as f:
             f.write(json.dumps(st, indent=1, ensure_ascii=False) + "\n")
-        if first and not os.path.exists(os.path.join(out_dir, song["id"] + "Dialogue.txt")):
+        talk = os.path.join(ROOT, "content", "maps", song["id"] + "Dialogue.txt")
+        if first and not os.path.exists(talk):
             print("make_maps: %s opens week %d but has no conversation yet" % (song["id"], week), file=sys.stderr)
 
 
