@@ -93,7 +93,7 @@ def win_confetti():
 def lose_heart():
     return {"kind": "animated", "name": "LoseHeart", "controller": "anim/seq_lose_heart", "position": [0, 0],
             "order": 100, "parts": [
-                part("Dim", "art/seq/dim", [0, 0], 101, scale=[14, 14], alpha=0),
+                part("Dim", "art/seq/dim", [0, 0], 101, scale=[24, 14], alpha=0),
                 part("HeartL", "art/seq/heart_left", [-0.48, 1.6], 102, scale=[0, 0]),
                 part("HeartR", "art/seq/heart_right", [0.48, 1.6], 102, scale=[0, 0]),
             ]}
