@@ -154,7 +154,7 @@ void MusicPlayer::LoadSongAudio(SongRef s) {
         if (load == load_) CheckLoadSongComplete();
     };
     StartCoroutine(_LoadAudioClip(audioSource, ids[0], done));
-    if (song->hasVocal && load == load_) StartCoroutine(_LoadAudioClip(audioSource2, ids[1], done));
+    if (load == load_ && song->hasVocal) StartCoroutine(_LoadAudioClip(audioSource2, ids[1], done));
 }
 
 void MusicPlayer::ReportError(uint64_t load) {

@@ -79,7 +79,8 @@ public:
     // Where "MusicData/<fileID>.mp3" is found: the persistent data folder first, then the
     // streaming assets. None for an unsafe name or a file in neither folder.
     static std::optional<TrackLocation> ResolveTrack(const std::string& fileID);
-    // True when every track of `song` can be found (not whether it decodes).
+    // True when every track of `song` can be found (not whether it decodes). Android packs the
+    // streaming assets into the package, where the file cannot be looked at: true there.
     static bool IsSongAudioAvailable(const Song& song);
 
 private:
