@@ -662,7 +662,7 @@ class Na(Singer):
     hair = "#7a3b2e"
 
     def speaker(self, p):
-        k = 1 + 0.06 * p.speaker_pulse
+        k = 1 + 0.14 * p.speaker_pulse
         els = [rect(-86, -140, 172, 140, rx=14, fill="#2a2150", stroke=OUTLINE, sw=6),
                rect(-74, -128, 148, 116, rx=8, fill="#1b1530")]
         for cx in (-38, 38):
@@ -673,6 +673,12 @@ class Na(Singer):
         els.append(rect(-60, -128, 120, 12, rx=4, fill="#3d3170"))
         for i, c in enumerate(("#ff3d9a", "#19c3ff", "#7ee23a", "#ffb319")):
             els.append(circle(-27 + i * 18, -30, 5, fill=c if p.speaker_pulse > 0.5 or i % 2 == 0 else "#3d3170"))
+        if p.speaker_pulse > 0.5:  # the beat thumps out of both sides
+            for side in (-1, 1):
+                for r, o in ((18, 0.9), (30, 0.5)):
+                    els.append(path("M%s %s Q%s %s %s %s" % (
+                        fmt(side * (92 + r * 0.3)), fmt(-110), fmt(side * (100 + r)), fmt(-78), fmt(side * (92 + r * 0.3)),
+                        fmt(-46)), stroke="#ffcc33", sw=5, opacity=o))
         return els
 
     def head_back(self, p):
