@@ -48,7 +48,8 @@ fs::path PictureFile(const std::string& name) {
     return {};
 }
 
-SDL_Surface* RasteriseFile(const fs::path& f, float scale, int* naturalW = nullptr, int* naturalH = nullptr) {
+SDL_Surface* RasteriseFile(const fs::path& f, float scale, int* naturalW = nullptr,
+                           int* naturalH = nullptr) {
     std::string bytes = ReadFile(f);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* n = IMG_LoadSizedSVG_RW(rw, 0, 0);
@@ -59,7 +60,8 @@ SDL_Surface* RasteriseFile(const fs::path& f, float scale, int* naturalW = nullp
     if (naturalW) *naturalW = w;
     if (naturalH) *naturalH = h;
     rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, std::max(1, int(w * scale)), std::max(1, int(h * scale)));
+    SDL_Surface* s =
+        IMG_LoadSizedSVG_RW(rw, std::max(1, int(w * scale)), std::max(1, int(h * scale)));
     SDL_RWclose(rw);
     if (!s) return nullptr;
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
@@ -87,13 +89,15 @@ void Draw(SDL_Surface* dst, const Item& it, float shiftX) {
     SDL_Rect src = it.src.w ? it.src : SDL_Rect{0, 0, it.pic->w, it.pic->h};
     float sx = kW / 2.0f + (it.x + shiftX) * kPxPerUnit;
     float sy = kH / 2.0f - it.y * kPxPerUnit;
-    SDL_Rect d{int(std::lround(sx - it.pivotX * src.w)), int(std::lround(sy - (1 - it.pivotY) * src.h)), src.w, src.h};
+    SDL_Rect d{int(std::lround(sx - it.pivotX * src.w)),
+               int(std::lround(sy - (1 - it.pivotY) * src.h)), src.w, src.h};
     SDL_SetSurfaceAlphaMod(it.pic, Uint8(std::clamp(it.alpha, 0.f, 1.f) * 255));
     SDL_BlitSurface(it.pic, &src, dst, &d);
 }
 
 // A picture placed in the world: pixels / ppu world units, times scale.
-Item Picture(const std::string& name, float ppu, float x, float y, float scale, int order, float alpha = 1) {
+Item Picture(const std::string& name, float ppu, float x, float y, float scale, int order,
+             float alpha = 1) {
     Item it;
     it.order = order;
     it.x = x;
@@ -110,7 +114,8 @@ Item Frame(const json& ch, const std::string& frame, int order, bool tint) {
     Item it;
     it.order = order;
     json sheet = json::parse(ReadFile(gContent / (ch["sheet"].get<std::string>() + ".json")));
-    fs::path image = (gContent / ch["sheet"].get<std::string>()).parent_path() / sheet["image"].get<std::string>();
+    fs::path image = (gContent / ch["sheet"].get<std::string>()).parent_path() /
+                     sheet["image"].get<std::string>();
     float ppu = sheet.value("pixelsPerUnit", 100.0f);
     float scale = ch["scale"][0].get<float>();
     float k = kPxPerUnit / ppu * scale;
@@ -118,15 +123,16 @@ Item Frame(const json& ch, const std::string& frame, int order, bool tint) {
     std::vector<float> pivot = sheet.value("pivot", std::vector<float>{0.5f, 0.5f});
     for (const auto& f : sheet["frames"])
         if (f["name"] == frame) {
-            it.src = {int(f["x"].get<float>() * k), int(f["y"].get<float>() * k), int(f["w"].get<float>() * k),
-                      int(f["h"].get<float>() * k)};
+            it.src = {int(f["x"].get<float>() * k), int(f["y"].get<float>() * k),
+                      int(f["w"].get<float>() * k), int(f["h"].get<float>() * k)};
             if (f.contains("pivot")) pivot = f["pivot"].get<std::vector<float>>();
         }
     it.pivotX = pivot[0];
     it.pivotY = pivot[1];
     it.x = ch["position"][0];
     it.y = ch["position"][1];
-    if (tint && it.pic) SDL_SetSurfaceColorMod(it.pic, 85 + 85, 40 + 80, 193);  // the miss tint, lightened to read
+    if (tint && it.pic)
+        SDL_SetSurfaceColorMod(it.pic, 85 + 85, 40 + 80, 193);  // the miss tint, lightened to read
     return it;
 }
 
@@ -150,15 +156,18 @@ void DrawPanel(SDL_Surface* dst, const json& stage, const Panel& p, TTF_Font* fo
     SDL_FillRect(dst, nullptr, ClearColour(dst, stage));
     std::vector<Item> items;
     for (const auto& layer : stage["background"])
-        items.push_back(Picture(layer["sprite"], layer.value("pixelsPerUnit", 100.f), layer["position"][0],
-                                layer["position"][1], layer.value("scale", json::array({1, 1}))[0].get<float>(),
+        items.push_back(Picture(layer["sprite"], layer.value("pixelsPerUnit", 100.f),
+                                layer["position"][0], layer["position"][1],
+                                layer.value("scale", json::array({1, 1}))[0].get<float>(),
                                 layer["order"], layer.value("alpha", 1.f)));
     const json& ch = stage["characters"];
     items.push_back(Frame(ch["myPlayer"], p.mine, ch["myPlayer"]["order"], p.missTint));
     items.push_back(Frame(ch["opPlayer"], p.theirs, ch["opPlayer"]["order"], false));
     if (ch.contains("girlFriendPlayer"))
-        items.push_back(Frame(ch["girlFriendPlayer"], p.third, ch["girlFriendPlayer"]["order"], false));
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+        items.push_back(
+            Frame(ch["girlFriendPlayer"], p.third, ch["girlFriendPlayer"]["order"], false));
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.order < b.order; });
     for (auto& it : items)
         if (it.pic) Draw(dst, it, p.slide);  // the stage root slides; the tiles and HUD do not
     for (auto& it : items) SDL_FreeSurface(it.pic);
@@ -170,13 +179,14 @@ void DrawPanel(SDL_Surface* dst, const json& stage, const Panel& p, TTF_Font* fo
     std::vector<Item> fg;
     fg.push_back(Picture(tap + "tap_line", 100, 0, kTapLineY, 1, 0));
     for (int lane = 0; lane < 4; ++lane)
-        fg.push_back(Picture(tap + "touch_" + std::to_string(lane) + "_5", 100, kLaneX[lane], kTapLineY, 1, 1));
+        fg.push_back(Picture(tap + "touch_" + std::to_string(lane) + "_5", 100, kLaneX[lane],
+                             kTapLineY, 1, 1));
     // a held tile in lane 1: body from its head up 3.2 units, then the cap
     float holdY = -1.4f;
     Item body = Picture(notes + "hold_1", 100, kLaneX[1], holdY, 1, 2);
     if (body.pic) {  // stretch the 1-unit body to 3.2 units, bottom pivot
-        SDL_Surface* tall = SDL_CreateRGBSurfaceWithFormat(0, body.pic->w, int(body.pic->h * 3.2f), 32,
-                                                           SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* tall = SDL_CreateRGBSurfaceWithFormat(0, body.pic->w, int(body.pic->h * 3.2f),
+                                                           32, SDL_PIXELFORMAT_RGBA32);
         SDL_SetSurfaceBlendMode(body.pic, SDL_BLENDMODE_NONE);
         SDL_BlitScaled(body.pic, nullptr, tall, nullptr);
         SDL_SetSurfaceBlendMode(tall, SDL_BLENDMODE_BLEND);
@@ -194,7 +204,8 @@ void DrawPanel(SDL_Surface* dst, const json& stage, const Panel& p, TTF_Font* fo
     fg.push_back(Picture(notes + "head_3", 100, kLaneX[3], 2.9f, 1, 3));
     fg.push_back(Picture(notes + "head_0_op", 100, kLaneX[0], 4.2f, 1, 3));
     const json& jd = stage["judgement"];
-    fg.push_back(Picture(jd["labels"]["PERFECT"]["badge"], 100, jd["position"][0], jd["position"][1], 1, 4));
+    fg.push_back(
+        Picture(jd["labels"]["PERFECT"]["badge"], 100, jd["position"][0], jd["position"][1], 1, 4));
     fg.push_back(Picture("art/hud/health_back", 100, 0, -4.9f, 0.8f, 5));
     Item fill = Picture("art/hud/health_fill", 100, 0, -4.9f, 0.8f, 6);
     if (fill.pic) fill.src = {0, 0, fill.pic->w * 2 / 5, fill.pic->h};  // the opponent holds 40 %
@@ -216,12 +227,16 @@ int main(int argc, char** argv) {
     std::string stageId, out = "stage.png";
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--content") gContent = argv[i + 1];
-        else if (a == "--stage") stageId = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
+        if (a == "--content")
+            gContent = argv[i + 1];
+        else if (a == "--stage")
+            stageId = argv[i + 1];
+        else if (a == "--out")
+            out = argv[i + 1];
     }
     if (stageId.empty()) {
-        std::fprintf(stderr, "usage: stage_preview [--content DIR] --stage SONG_ID --out FILE.png\n");
+        std::fprintf(stderr,
+                     "usage: stage_preview [--content DIR] --stage SONG_ID --out FILE.png\n");
         return 2;
     }
     json stage = json::parse(ReadFile(gContent / "maps" / (stageId + ".json")), nullptr, false);
@@ -243,7 +258,8 @@ int main(int argc, char** argv) {
     panels[2].theirs = "sing_3";
     panels[2].missTint = true;
     panels[2].third = "idle_3";
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, kW * 3 + 20, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* sheet =
+        SDL_CreateRGBSurfaceWithFormat(0, kW * 3 + 20, kH, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(sheet, nullptr, SDL_MapRGB(sheet->format, 255, 255, 255));
     for (int i = 0; i < 3; ++i) {
         SDL_Surface* panel = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
