@@ -49,6 +49,11 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
     auto* v = View();
     if (!c || !v) return {};
     Rect r = c->rect();
+    if (c->Parent() == v && c->LocalScale() == Vector3{1, 1, 1} && c->LocalRotation() == 0) {
+        // The usual case, exactly: the content sits straight in the view.
+        Vector3 p = c->LocalPosition();
+        return {{p.x + r.x, p.y + r.y}, {p.x + r.xMax(), p.y + r.yMax()}};
+    }
     // The content's corners in the view's space.
     Vector3 lo = v->InverseTransformPoint(c->TransformPoint({r.x, r.y, 0}));
     Vector3 hi = v->InverseTransformPoint(c->TransformPoint({r.xMax(), r.yMax(), 0}));
@@ -211,14 +216,14 @@ void ScrollRect::StepMotion(float dt) {
         float& v = axis ? velocity_.y : velocity_.x;
         float off = axis ? offset.y : offset.x;
         if (movementType == MovementType::Elastic && off != 0) {
-            if (std::fabs(off) < 0.01f) {  // close enough: land exactly on the edge
+            // Close enough (a quarter pixel at most) and slow: land exactly on the edge.
+            if (std::fabs(off) < 0.5f && std::fabs(v) < 20) {
                 p += off;
                 v = 0;
                 continue;
             }
             float speed = v;
             p = SmoothDamp(p, p + off, speed, elasticity, dt);
-            if (std::fabs(speed) < 1) speed = 0;
             v = speed;
         } else if (inertia) {
             v *= std::pow(decelerationRate, dt);
