@@ -1,8 +1,9 @@
 """The cast: posed puppets drawn into atlas SVGs, with their sprite sheets and icons.
 
-Every frame is a 360 x 384 cell (100 px = 1 world unit) with the character's feet at
-(180, 364): the sheet's pivot (0.5, 20/384) puts the sprite's origin on its feet. Cells are
-16 px apart and nothing may be drawn between them (the content test checks it).
+Every frame is a cell of its character's size (at most 360 x 384, 100 px = 1 world unit) with
+the feet at its bottom middle, 20 px above the edge: the sheet's pivot (0.5, 20 / height) puts
+the sprite's origin on the feet. Cells are 16 px apart and a pose must not reach its cell's edge
+(the content test checks it; `contact_sheet --bounds` prints how much room each pose takes).
 
 Singers have these unique poses, laid out in a 4-column grid:
   idle_0..3     a one-beat bob (down, bottom, up again)
@@ -23,11 +24,11 @@ from dataclasses import dataclass, field, replace
 from svgkit import (Svg, OUTLINE, WHITE, circle, path, poly, rect, group, lighten, darken, mix, line,
                     ellipse, polyline, star_points, fmt, tr)
 
-CELL_W, CELL_H = 360, 384
-FEET_Y = 364
+CELL_W, CELL_H = 360, 384   # the largest cell; each design trims its own (Singer.cell)
+FEET_MARGIN = 20            # px from the feet to the bottom of a cell
+FEET_Y = CELL_H - FEET_MARGIN
 COLS = 4
 GUTTER = 16  # empty pixels around every cell: a pose that spills over shows up in the check
-PIVOT = [0.5, round((CELL_H - FEET_Y) / CELL_H, 4)]
 
 D2R = math.pi / 180
 
@@ -209,6 +210,7 @@ def music_notes(x, y, colour):
 class Singer:
     id = "singer"
     rig = Rig()
+    cell = (CELL_W, CELL_H)  # trimmed to the design's widest and tallest pose, keeping a margin
 
     # hooks each design fills in; coordinates are around the head centre / the hips
     def head_back(self, p):
@@ -351,6 +353,7 @@ class Singer:
 class Bim(Singer):
     """The player: a small singer with a big swoop of teal hair and a backwards cap."""
     id = "bim"
+    cell = (276, 336)
     rig = Rig(hip_y=80, torso=66, shoulder=25, head_r=48, thigh=41, shin=41, skin="#ffcf9e", shirt="#ff4d6a", sleeve="#ff4d6a",
               pants="#2f5fa8", shoe="#fff6e4", look_side=-1)
     hair = "#19c3ff"
@@ -459,6 +462,7 @@ class Papa(Singer):
 class Meo(Singer):
     """Weeks 3-4: a tall tabby cat in a hoodie with big headphones; her tail swings behind."""
     id = "meo"
+    cell = (304, 348)
     rig = Rig(hip_y=98, torso=80, shoulder=30, neck=6, head_r=50, upper=38, lower=36, arm_w=16, thigh=52,
               shin=52, leg_w=18, foot_dx=26, skin="#ffb35c", shirt="#8c7bff", sleeve="#8c7bff",
               pants="#2a2150", shoe="#ff4d6a", look_side=1, mic_colour="#19c3ff")
@@ -525,6 +529,7 @@ class Meo(Singer):
 class Robo(Singer):
     """Weeks 5-6: a boxy scrap-metal robot with a screen for a face and a spring antenna."""
     id = "robo"
+    cell = (324, 370)
     rig = Rig(hip_y=100, torso=84, shoulder=40, neck=14, head_r=44, upper=38, lower=38, arm_w=16, thigh=50,
               shin=50, leg_w=16, foot_dx=30, skin="#b8c4d6", shirt="#8fa3bf", sleeve="#6c7f9c",
               pants="#6c7f9c", shoe="#3d4a63", look_side=1, mic_colour="#ff4d6a")
@@ -602,6 +607,7 @@ class Robo(Singer):
 class Sao(Singer):
     """Week 7: a star-crowned space diva in a cape the colour of the night sky."""
     id = "sao"
+    cell = (320, 376)
     rig = Rig(hip_y=122, torso=92, shoulder=30, neck=12, head_r=40, upper=42, lower=40, arm_w=14, thigh=62,
               shin=62, leg_w=16, foot_dx=22, skin="#c9b8ff", shirt="#19f0ff", sleeve="#6a2bd8",
               pants="#6a2bd8", shoe="#ffcc33", look_side=1, mic_colour="#ffcc33")
@@ -656,6 +662,7 @@ class Sao(Singer):
 class Na(Singer):
     """The third character: sits on a big speaker and bobs to the beat. Idle only."""
     id = "na"
+    cell = (256, 348)
     rig = Rig(hip_y=150, torso=64, shoulder=24, neck=8, head_r=44, upper=32, lower=30, arm_w=14, thigh=36,
               shin=40, leg_w=15, skin="#ffd9b8", shirt="#42d77d", sleeve="#42d77d", pants="#42d77d",
               shoe="#ff4d6a", look_side=0)
@@ -754,13 +761,14 @@ def atlas(character):
     poses = character.poses()
     names = list(poses.keys())
     rows = (len(names) + COLS - 1) // COLS
-    s = Svg((CELL_W + GUTTER) * COLS + GUTTER, (CELL_H + GUTTER) * rows + GUTTER)
+    cw, ch = character.cell
+    s = Svg((cw + GUTTER) * COLS + GUTTER, (ch + GUTTER) * rows + GUTTER)
     frames = []
     for i, name in enumerate(names):
-        cx = GUTTER + (i % COLS) * (CELL_W + GUTTER)
-        cy = GUTTER + (i // COLS) * (CELL_H + GUTTER)
-        s.add(group(character.draw(poses[name]), transform=tr(cx + CELL_W / 2, cy + FEET_Y)))
-        frames.append({"name": name, "x": cx, "y": cy, "w": CELL_W, "h": CELL_H})
+        cx = GUTTER + (i % COLS) * (cw + GUTTER)
+        cy = GUTTER + (i // COLS) * (ch + GUTTER)
+        s.add(group(character.draw(poses[name]), transform=tr(cx + cw / 2, cy + ch - FEET_MARGIN)))
+        frames.append({"name": name, "x": cx, "y": cy, "w": cw, "h": ch})
     return s, frames
 
 
@@ -781,7 +789,8 @@ def build(out):
     for c in CAST:
         svg, frames = atlas(c)
         svg.save("%s/characters/%s_atlas.svg" % (out, c.id))
-        sheet = {"image": "%s_atlas.svg" % c.id, "pixelsPerUnit": 100, "pivot": PIVOT, "frames": frames}
+        pivot = [0.5, round(FEET_MARGIN / c.cell[1], 4)]
+        sheet = {"image": "%s_atlas.svg" % c.id, "pixelsPerUnit": 100, "pivot": pivot, "frames": frames}
         with open("%s/characters/%s_sheet.json" % (out, c.id), "w", encoding="utf-8") as f:
             f.write(json.dumps(sheet, indent=1) + "\n")
         icon(c, False).save("%s/characters/icon_%s.svg" % (out, c.id))

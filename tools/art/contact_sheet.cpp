@@ -8,7 +8,8 @@
 // Art mode: every *.svg under --art (sorted by path), each fitted into a square cell of
 // --cell pixels (aspect kept) on a checkerboard, its path written under it.
 // Sheet mode: every frame of each sprite-sheet file, cut from its picture, in file order, with
-// the frame name and its pivot marked by a small cross. Several --sheet options may be given.
+// the frame name and its pivot marked by a small cross. Several --sheet options may be given;
+// --bounds prints the painted box of every frame.
 //
 // Exit status: 0 when every picture loaded, 1 when any failed (the broken ones show red) or,
 // in sheet mode, when a frame's drawing reaches the edge of its rectangle.
@@ -38,6 +39,7 @@ struct Options {
     int cell = 200;  // pixels per cell side
     int cols = 0;    // 0: chosen from the count
     float sheetScale = 1.0f;
+    bool bounds = false;  // print the painted box of every sheet frame
 };
 
 struct Tile {
@@ -186,6 +188,19 @@ bool CollectSheet(const Options& o, const std::string& sheetPath, std::vector<Ti
         SDL_Rect src{fx, fy, fw, fh};
         SDL_SetSurfaceBlendMode(atlas, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(atlas, &src, cut, nullptr);
+        if (o.bounds) {
+            int x0 = fw, y0 = fh, x1 = -1, y1 = -1;
+            SDL_LockSurface(cut);
+            const Uint8* px = static_cast<const Uint8*>(cut->pixels);
+            for (int y = 0; y < cut->h; ++y)
+                for (int x = 0; x < cut->w; ++x)
+                    if (px[y * cut->pitch + x * 4 + 3] > 24) {
+                        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                    }
+            SDL_UnlockSurface(cut);
+            std::printf("%s %s painted %d %d .. %d %d of %d x %d\n", sheetPath.c_str(),
+                        f.value("name", std::string("?")).c_str(), x0, y0, x1, y1, fw, fh);
+        }
         if (TouchesEdge(cut)) {
             std::fprintf(
                 stderr,
@@ -234,11 +249,13 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.cols = std::max(1, std::stoi(v));
         else if (a == "--scale" && next(v))
             o.sheetScale = std::stof(v);
+        else if (a == "--bounds")
+            o.bounds = true;
         else {
             std::fprintf(stderr,
                          "usage: contact_sheet [--art DIR] [--filter TEXT] [--sheet FILE.json]... "
                          "[--cell PX] "
-                         "[--cols N] [--scale K] --out FILE.png\n");
+                         "[--cols N] [--scale K] [--bounds] --out FILE.png\n");
             return false;
         }
     }
