@@ -3,15 +3,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "game/progress/GameConfig.h"
 
 namespace brindle {
 namespace {
 
-// Sprite and world text of the object, each that is present.
+// Image, text and sprite of the object, each that is present.
 void Paint(engine::GameObject* go, engine::Color color) {
-    if (auto* sprite = go->GetComponent<engine::SpriteRenderer>()) sprite->color = color;
+    if (auto* image = go->GetComponent<engine::Image>()) image->color = color;
+    if (auto* text = go->GetComponent<engine::Text>()) text->color = color;
     if (auto* text = go->GetComponent<engine::TextMesh>()) text->color = color;
+    if (auto* sprite = go->GetComponent<engine::SpriteRenderer>()) sprite->color = color;
 }
 
 }  // namespace
@@ -24,7 +28,7 @@ void ColorConfig::Start() {
         if (auto* sprite = GetComponent<engine::SpriteRenderer>())
             sprite->color = GameConfig::buttonColor;
     } else if (isButtonUI) {
-        // Interface images take uiButtonColor; the interface toolkit paints them.
+        if (auto* image = GetComponent<engine::Image>()) image->color = GameConfig::uiButtonColor;
     } else if (isBrighter) {
         Paint(go, GameConfig::brighterColor);
     } else if (isDarker) {

@@ -2,11 +2,12 @@
 // ColorConfig: paints its object with one of the configured colours on the object's first
 // frame, so remote theme colours reach sprites and labels without each screen knowing them.
 // The first flag set, in the order below, picks the colour:
-//   isMain      sprite and text take GameConfig::mainColor
+//   isMain      image, text and sprite take GameConfig::mainColor
 //   isButton    sprite takes buttonColor
 //   isButtonUI  interface image takes uiButtonColor
-//   isBrighter  sprite and text take brighterColor
-//   isDarker    sprite and text take darkerColor
+//   isBrighter  image, text and sprite take brighterColor
+//   isDarker    image, text and sprite take darkerColor
+// Texts are both interface texts and world texts; each part that is present is painted.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

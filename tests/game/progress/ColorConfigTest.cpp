@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "game/progress/ColorConfig.h"
 #include "game/progress/GameConfig.h"
 #include "tests/game/progress/ProgressFixture.h"
@@ -43,6 +45,21 @@ TEST_F(ColorConfigTest, FirstSetFlagPicksTheColour) {
         EXPECT_EQ(sprite->color, c.sprite);
         EXPECT_EQ(text->color, c.text);
     }
+}
+
+TEST_F(ColorConfigTest, InterfaceImagesAndTexts) {
+    GameConfig::mainColor = engine::Color::Blue();
+    auto* main = engine::GameObject::Create("label");
+    auto* text = main->AddComponent<engine::Text>();
+    main->AddComponent<ColorConfig>();
+    auto* button = engine::GameObject::Create("button");
+    auto* image = button->AddComponent<engine::Image>();
+    auto* cc = button->AddComponent<ColorConfig>();
+    cc->isMain = false;
+    cc->isButtonUI = true;
+    h.Step();
+    EXPECT_EQ(text->color, engine::Color::Blue());
+    EXPECT_EQ(image->color, GameConfig::uiButtonColor);
 }
 
 TEST_F(ColorConfigTest, ObjectWithoutPaintableParts) {
