@@ -160,9 +160,11 @@ std::string HttpRequest::header(std::string_view name) const {
     return it == state_->headers.end() ? std::string() : it->second;
 }
 void HttpRequest::Abort() {
-    if (!state_ || state_->done) return;
-    state_->abortRequested = true;
+    if (!state_) return;
+    // Also for a request that has just finished and waits in this pump for its callback.
     state_->callback = nullptr;
+    if (state_->done) return;
+    state_->abortRequested = true;
     Fail(*state_, "aborted");
 }
 BasicWait<WaitKind::Until> HttpRequest::Wait() const {

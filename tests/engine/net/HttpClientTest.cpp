@@ -307,6 +307,15 @@ TEST_F(HttpClientTest, AbortedRequestNeverCallsBack) {
     h.Step(3);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(http.InFlight(), 0u);
+
+    // Two local reads finish in the same pump; the first one's callback aborts the second.
+    std::string file = h.dataDir() + "/a.txt";
+    std::ofstream(file) << "a";
+    HttpRequest second;
+    http.GetText(file, [&](const HttpRequest&) { second.Abort(); });
+    second = http.GetText(file, [&](const HttpRequest&) { ++calls; });
+    h.Step();
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(HttpClientTest, RefusesUnsafeInputAndOversizedAnswers) {

@@ -17,6 +17,10 @@ public:
     LoopbackServer() {
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() only reaches a server whose loop has started; a test that ends before the
+        // thread got going would otherwise leave it listening for ever. The socket accepts
+        // connections already, so this only orders start and stop.
+        while (!server_.is_running()) std::this_thread::yield();
     }
     ~LoopbackServer() {
         Release();
