@@ -2,26 +2,28 @@
 // SongClock: turns a playing source's stepped position into a smooth, monotonic clock.
 //
 // OpenAL's mixer thread moves a source's offset once per update (`period`, 1024 samples or
-// ~23 ms), and what it mixed is heard `latency` seconds later. So a reading (offset, latency)
-// taken at steady time T brackets the heard position h(T):
-//     offset − latency  ≤  h(T)  <  offset − latency + period × rate
-// (the low end right after an update, the high end just before the next). The clock keeps
-// the tightest low and high bounds seen, each carried forward with the steady clock at the
-// playback rate (the low one a little slower, the high one a little faster, by kDrift, so a
-// device clock that runs slightly fast or slow against ours stays inside), and reads the
-// middle. Reads taken at different phases of the mixer's cycle keep narrowing the bracket to
-// well under a millisecond. If the bounds ever cross (a stalled or badly drifting device)
-// they start again from the latest reading. It never goes backwards: when the middle moves
-// down the clock holds until it catches up. Reset() starts over (play, seek, pitch change).
+// ~23 ms) and what it mixed is heard `latency` seconds later, so a reading (offset, latency)
+// taken at steady time T says the heard position lies in [offset − latency, offset − latency
+// + period × rate): its middle is off by up to half an update (~12 ms), and on a busy machine
+// the mixer's wake-ups wander by a few milliseconds more. The sound card itself plays at a
+// steady rate, though, so the heard position is a straight line in steady time. The clock
+// fits that line to the readings by weighted least squares, each reading weighted by the
+// frame time it stands for and fading with age (kFitSeconds), and reads the line at T.
+//
+// The slope starts from the device's rate learned on earlier plays (1 at first) and is held
+// to it as firmly as kPriorSeconds of readings would, so a fresh start does not wobble; after
+// kLearnSeconds of play the fitted slope becomes the learned rate. The clock never goes
+// backwards: when the fit moves the line down, it holds until the line catches up. Reset()
+// starts a new line (play, seek, pitch change) and keeps the learned device rate.
 //
 // Pure arithmetic: AudioSource feeds it once per frame; tests feed it a simulated mixer.
 namespace engine {
 
 class SongClock {
 public:
-    // How far (as a fraction) the device clock may run from the steady clock before the
-    // bracket has to start over.
-    static constexpr double kDrift = 0.001;
+    static constexpr double kFitSeconds = 12.0;   // how long a reading keeps weight (1/e)
+    static constexpr double kPriorSeconds = 2.0;  // how firmly the slope leans on the rate
+    static constexpr double kLearnSeconds = 3.0;  // of play before the slope is learned
 
     void Reset() { started_ = false; }
     bool started() const { return started_; }
@@ -31,13 +33,18 @@ public:
     // the heard position in seconds of the clip.
     double Update(double offset, double latency, double now, double rate, double period);
     double value() const { return value_; }
+    // Device seconds per steady second, as learned (1 until kLearnSeconds of play).
+    double deviceRate() const { return deviceRate_; }
 
 private:
     bool started_ = false;
-    double low_ = 0, lowTime_ = 0;    // a lower bound of the heard position at a steady time
-    double high_ = 0, highTime_ = 0;  // an upper bound
+    double origin_ = 0;  // steady time the line's t = 0 stands for
+    double last_ = 0;    // steady time of the previous reading
     double lastOffset_ = 0;
+    // Fading weighted sums over the readings (t, y): Σw, Σwt, Σwy, Σwt², Σwty.
+    double w_ = 0, wt_ = 0, wy_ = 0, wtt_ = 0, wty_ = 0;
     double value_ = 0;
+    double deviceRate_ = 1;
 };
 
 }  // namespace engine

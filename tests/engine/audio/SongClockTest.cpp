@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "engine/audio/AudioGroup.h"
 #include "engine/audio/AudioSource.h"
@@ -18,38 +19,52 @@ namespace {
 
 // A mixer thread as OpenAL Soft runs one: every 1024 samples of device time it mixes a period
 // and the source's offset jumps by that much; what it mixed is heard `latency` later. The
-// device clock may run a little fast or slow against the steady clock.
+// device clock may run a little fast or slow against the steady clock, and the mixer's
+// wake-ups may wander around their ideal times (as the null output's do on a busy machine).
 struct MixerCase {
     const char* name;
     double deviceRate;  // device seconds per steady second
     double fps;
     double pitch;
+    double wander;  // seconds, standard deviation of the mixer's wake-up times
 };
 
 struct Errors {
-    double mean = 0, std = 0, max = 0;  // clock − truth, seconds
+    double mean = 0, std = 0, max = 0;  // clock − truth, seconds, after the first second
     double rawStd = 0;                  // the same for the bare offset − latency
     bool monotonic = true;
 };
 
-Errors Simulate(const MixerCase& c, double seconds) {
+Errors Simulate(const MixerCase& c, double seconds, SongClock& clock, double from = 0) {
     const double period = 1024.0 / 44100.0, latency = 0.047;
     std::mt19937 rng(3);
-    std::uniform_real_distribution<double> jitter(-0.002, 0.002);  // frame start, seconds
-    SongClock clock;
+    std::uniform_real_distribution<double> frameJitter(-0.002, 0.002);
+    // Wake-up times: the ideal ones plus a wander. Measured on the null output of a busy
+    // machine: 3.4 ms around the line, swinging back and forth about once a second, plus a
+    // little noise. Modelled as a 1.1 s sine of that size and 1 ms of white noise.
+    std::normal_distribution<double> noise(0.0, 0.001);
+    std::vector<double> wakeups;
+    for (double u = 0; u < from + seconds + 1;) {
+        u = double(wakeups.size() + 1) * period / c.deviceRate;
+        double wander = c.wander > 0
+                            ? c.wander * std::sqrt(2.0) * std::sin(2 * M_PI * u / 1.1) + noise(rng)
+                            : 0.0;
+        wakeups.push_back(u + wander);
+    }
     Errors e;
     double sum = 0, sumSq = 0, rawSum = 0, rawSq = 0, last = -1e9;
     int n = 0;
-    for (int frame = 0; frame < int(seconds * c.fps); ++frame) {
-        double now = frame / c.fps + jitter(rng) + 0.01;
-        double mixed = c.deviceRate * now * c.pitch;  // track seconds mixed, continuously
-        double offset = std::floor(c.deviceRate * now / period) * period * c.pitch;
-        double truth = mixed - latency;
+    size_t mixed = 0;
+    for (int frame = int(from * c.fps); frame < int((from + seconds) * c.fps); ++frame) {
+        double now = frame / c.fps + frameJitter(rng) + 0.01;
+        while (mixed < wakeups.size() && wakeups[mixed] <= now) ++mixed;
+        double offset = double(mixed) * period * c.pitch;
+        double truth = c.deviceRate * now * c.pitch - latency;
         // The device reports whole hertz: 43 updates a second for 1024-sample updates.
         double v = clock.Update(offset, latency, now, c.pitch, 1.0 / 43);
         if (v < last) e.monotonic = false;
         last = v;
-        if (now < 1.0) continue;  // settling
+        if (now < from + 1.0) continue;  // settling
         double err = v - truth, raw = offset - latency - truth;
         sum += err;
         sumSq += err * err;
@@ -59,7 +74,7 @@ Errors Simulate(const MixerCase& c, double seconds) {
         ++n;
     }
     e.mean = sum / n;
-    e.std = std::sqrt(sumSq / n - e.mean * e.mean);
+    e.std = std::sqrt(std::max(0.0, sumSq / n - e.mean * e.mean));
     e.rawStd = std::sqrt(rawSq / n - (rawSum / n) * (rawSum / n));
     return e;
 }
@@ -67,29 +82,38 @@ Errors Simulate(const MixerCase& c, double seconds) {
 class SimulatedMixer : public ::testing::TestWithParam<MixerCase> {};
 
 TEST_P(SimulatedMixer, ClockIsSmoothMonotonicAndClose) {
-    Errors e = Simulate(GetParam(), 30.0);
+    SongClock clock;
+    Errors e = Simulate(GetParam(), 30.0, clock);
     EXPECT_TRUE(e.monotonic);
-    EXPECT_GT(e.rawStd, 0.005);  // the bare offset moves in ~23 ms steps
-    EXPECT_LT(e.std, 0.0008);    // the clock follows the truth to well under a millisecond
-    EXPECT_LT(std::abs(e.mean), 0.0006);
-    EXPECT_LT(e.max, 0.003);
+    EXPECT_GT(e.rawStd, 0.005);        // the bare offset moves in ~23 ms steps
+    double noise = GetParam().pitch;   // track seconds per second: the steps grow with it
+    EXPECT_LT(e.std, 0.0006 * noise);  // the clock follows the truth to well under a ms
+    EXPECT_LT(std::abs(e.mean), 0.0005 * noise);
+    EXPECT_LT(e.max, 0.004 * noise);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SimulatedMixer,
-                         ::testing::Values(MixerCase{"fastDevice60fps", 1.0008, 60, 1},
-                                           MixerCase{"exactDevice144fps", 1.0, 144, 1},
-                                           MixerCase{"slowDevice30fps", 0.9995, 30, 1},
-                                           MixerCase{"exactDevice30fps", 1.0, 30, 1},
-                                           MixerCase{"pitch1p5", 1.0002, 60, 1.5}),
+                         ::testing::Values(MixerCase{"fastDevice60fps", 1.0008, 60, 1, 0},
+                                           MixerCase{"exactDevice144fps", 1.0, 144, 1, 0},
+                                           MixerCase{"slowDevice30fps", 0.9995, 30, 1, 0},
+                                           MixerCase{"wanderingMixer60fps", 1.0, 60, 1, 0.0034},
+                                           MixerCase{"pitch2", 1.0002, 60, 2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SongClockMath, ADeviceFarOffTimeIsFollowedWithoutRunningAway) {
-    // 1 % fast or slow, far beyond what the bracket allows for: it keeps starting over from
-    // fresh readings, so the clock stays within half an update and never steps back.
+TEST(SongClockMath, LearnsADeviceFarOffTimeAndKeepsItAcrossRestarts) {
+    // 1 % fast or slow: the first play leans on the wrong rate for a few seconds; the next
+    // play (after a seek, say) starts with the rate it learned.
     for (double rate : {0.99, 1.01}) {
-        Errors e = Simulate({"far", rate, 60, 1}, 10.0);
-        EXPECT_TRUE(e.monotonic) << rate;
-        EXPECT_LT(e.max, 0.5 * 1024.0 / 44100.0 + 0.002) << rate;
+        SongClock clock;
+        Errors first = Simulate({"far", rate, 60, 1, 0}, 15.0, clock);
+        EXPECT_TRUE(first.monotonic) << rate;
+        EXPECT_LT(first.max, 0.008) << rate;
+        EXPECT_NEAR(clock.deviceRate(), rate, 0.0005);
+        clock.Reset();
+        Errors second = Simulate({"far", rate, 60, 1, 0}, 15.0, clock, 20.0);
+        EXPECT_TRUE(second.monotonic) << rate;
+        EXPECT_LT(second.std, 0.0006) << rate;
+        EXPECT_LT(second.max, 0.003) << rate;
     }
 }
 
@@ -98,7 +122,7 @@ TEST(SongClockMath, AnOffsetThatGoesBackStartsOver) {
     const double p = 1024.0 / 44100.0;
     c.Update(10.0, 0.0, 100.0, 1, p);
     c.Update(10.0 + p, 0.0, 100.02, 1, p);
-    EXPECT_DOUBLE_EQ(c.Update(0.5, 0.0, 100.04, 1, p), 0.5);  // a loop wrapped
+    EXPECT_NEAR(c.Update(0.5, 0.0, 100.04, 1, p), 0.5 + p / 2, 1e-9);  // a loop wrapped
 }
 
 struct LoopbackClock : ::testing::Test {

@@ -1,0 +1,252 @@
+// Audio figures.
+//
+//   bench_audio                      decode benchmarks, then 30 s of song clock on the null output
+//   bench_audio --clock_seconds=0    decode benchmarks only
+//
+// Decoding: a 3-minute stereo MP3 (made here with LAME, Info tag included) decoded into a clip
+// by AudioClip::DecodeFile, against a bare libmpg123 read loop over the same file that keeps
+// nothing. The clip path must stay within 1.2x of the bare loop.
+//
+// Song clock: a clip plays on OpenAL Soft's null output in real time; at 60 frames a second we
+// read the source's raw position (it moves once per mixer update) and its song clock, and fit
+// each against the steady clock. The clock's scatter around its line must stay under 0.5 ms.
+// Also reported: how far apart two grouped tracks are after seeks, pauses and resumes.
+#include <benchmark/benchmark.h>
+#include <mpg123.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioEncode.h"
+#include "engine/audio/AudioGroup.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+
+using namespace engine;
+
+namespace {
+
+std::string g_songPath;
+
+// Three minutes of a stereo chord that moves, so the encoder has real work to do.
+std::vector<int16_t> MakeSong(double seconds) {
+    const int rate = 44100;
+    const size_t frames = size_t(seconds * rate);
+    std::vector<int16_t> pcm(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        double t = double(i) / rate;
+        double f = 220.0 * std::pow(2.0, std::floor(t * 2) / 12.0 - std::floor(t / 6));
+        double l = 0.3 * std::sin(2 * M_PI * f * t) + 0.1 * std::sin(2 * M_PI * 3.01 * f * t);
+        double r = 0.3 * std::sin(2 * M_PI * 1.5 * f * t) + 0.1 * std::sin(2 * M_PI * 5.0 * t);
+        pcm[2 * i] = int16_t(l * 32767);
+        pcm[2 * i + 1] = int16_t(r * 32767);
+    }
+    return pcm;
+}
+
+void BM_BareMpg123Loop(benchmark::State& state) {
+    std::vector<unsigned char> buf(65536);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        mpg123_handle* mh = mpg123_new(nullptr, nullptr);
+        mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+        mpg123_open(mh, g_songPath.c_str());
+        size_t done = 0;
+        int64_t bytes = 0;
+        int r;
+        while ((r = mpg123_read(mh, buf.data(), buf.size(), &done)) == MPG123_OK ||
+               r == MPG123_NEW_FORMAT)
+            bytes += int64_t(done);
+        bytes += int64_t(done);
+        benchmark::DoNotOptimize(bytes);
+        frames = bytes / 4;
+        mpg123_close(mh);
+        mpg123_delete(mh);
+    }
+    state.counters["samples"] = double(frames);
+}
+BENCHMARK(BM_BareMpg123Loop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_AudioClipDecodeFile(benchmark::State& state) {
+    int64_t frames = 0;
+    for (auto _ : state) {
+        auto r = AudioClip::DecodeFile(g_songPath);
+        if (!r) state.SkipWithError(r.error.c_str());
+        frames = r.clip ? r.clip->samples() : 0;
+        benchmark::DoNotOptimize(r.clip);
+    }
+    state.counters["samples"] = double(frames);
+}
+BENCHMARK(BM_AudioClipDecodeFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Remembers each benchmark's time per iteration, for the ratio printed at the end.
+class Recorder : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;  // ms -> s
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Scatter (standard deviation, seconds) of y around its least-squares line in x.
+double ScatterAroundLine(const std::vector<double>& x, const std::vector<double>& y) {
+    const size_t n = x.size();
+    double mx = 0, my = 0;
+    for (size_t i = 0; i < n; ++i) mx += x[i], my += y[i];
+    mx /= n, my /= n;
+    double sxx = 0, sxy = 0;
+    for (size_t i = 0; i < n; ++i)
+        sxx += (x[i] - mx) * (x[i] - mx), sxy += (x[i] - mx) * (y[i] - my);
+    double slope = sxy / sxx, ss = 0;
+    for (size_t i = 0; i < n; ++i) {
+        double e = y[i] - (my + slope * (x[i] - mx));
+        ss += e * e;
+    }
+    return std::sqrt(ss / n);
+}
+
+int MeasureSongClock(double seconds) {
+    Engine engine;  // the real clock
+    AudioSystem* audio = AudioSystem::Install(AudioMode::Null);
+    if (!audio || audio->isLoopback()) {
+        std::printf("song clock: the null output did not open; not measured\n");
+        return 1;
+    }
+    auto clip = AudioClip::Create("tone", 2, 44100, MakeTone(seconds + 5, 2, 44100, 330.0, 0.2));
+    auto* src = GameObject::Create("Song")->AddComponent<AudioSource>();
+    src->SetClip(clip);
+    src->Play();
+
+    std::vector<double> t, clock, raw;
+    const auto period = std::chrono::nanoseconds(1'000'000'000LL / 60);
+    auto next = std::chrono::steady_clock::now();
+    const double start = Now();
+    double lastRaw = -1, stepSum = 0;
+    int steps = 0;
+    while (Now() - start < seconds) {
+        engine.RunFrame();
+        double now = Now();
+        double c = src->clockTimeAsDouble();
+        double r = src->timeAsDouble();
+        if (now - start > 1.0) {  // after a second of settling
+            t.push_back(now);
+            clock.push_back(c);
+            raw.push_back(r);
+        }
+        if (lastRaw >= 0 && r > lastRaw) stepSum += r - lastRaw, ++steps;
+        lastRaw = r;
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+    bool monotonic = true;
+    for (size_t i = 1; i < clock.size(); ++i) monotonic &= clock[i] >= clock[i - 1];
+    double clockStd = ScatterAroundLine(t, clock), rawStd = ScatterAroundLine(t, raw);
+    std::printf(
+        "song clock on the null output, %.0f s at 60 fps (%zu frames, device %s, update %.1f ms):\n"
+        "  raw position: moves in %.1f ms steps on average, scatter %.3f ms\n"
+        "  song clock:   scatter %.3f ms (target <= 0.5 ms), %s\n",
+        seconds, t.size(), audio->deviceName().c_str(), audio->updateSeconds() * 1e3,
+        steps ? stepSum / steps * 1e3 : 0.0, rawStd * 1e3, clockStd * 1e3,
+        monotonic ? "never backwards" : "WENT BACKWARDS");
+
+    // Two tracks as one group through seeks, pauses and resumes: offsets must match exactly.
+    auto* a = GameObject::Create("Inst")->AddComponent<AudioSource>();
+    auto* b = GameObject::Create("Voice")->AddComponent<AudioSource>();
+    a->SetClip(clip);
+    b->SetClip(clip);
+    AudioGroup song{a, b};
+    song.Play();
+    std::mt19937 rng(1);
+    int64_t worst = 0;
+    int checks = 0;
+    for (int i = 0; i < 120; ++i) {
+        switch (i % 4) {
+            case 0:
+                song.SetTime(std::uniform_real_distribution<double>(0, seconds)(rng));
+                break;
+            case 1:
+                song.Pause();
+                break;
+            case 2:
+                song.Play();
+                break;
+            default:
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(37));
+        // Read a, b, a: if the mixer moved in between, read again.
+        for (int tries = 0; tries < 10; ++tries) {
+            int64_t a1 = a->timeSamples(), bb = b->timeSamples(), a2 = a->timeSamples();
+            if (a1 != a2) continue;
+            worst = std::max(worst, std::abs(a1 - bb));
+            ++checks;
+            break;
+        }
+    }
+    std::printf(
+        "grouped tracks on the null output: largest offset difference %lld samples over "
+        "%d checks\n",
+        (long long)worst, checks);
+    return clockStd <= 0.0005 && monotonic && worst == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double clockSeconds = 30;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--clock_seconds=", 16) == 0)
+            clockSeconds = std::atof(argv[i] + 16);
+        else
+            args.push_back(argv[i]);
+    }
+    int n = int(args.size());
+    Log::SetConsoleLevel(LogLevel::Warning);
+
+    std::string dir = std::filesystem::temp_directory_path().string();
+    g_songPath = dir + "/brindle-bench-song.mp3";
+    auto pcm = MakeSong(180.0);
+    auto mp3 = EncodeMp3(pcm, 2, 44100);
+    if (mp3.empty() || !Files::WriteBytes(g_songPath, mp3)) {
+        std::fprintf(stderr, "could not make the benchmark song\n");
+        return 1;
+    }
+    std::printf("benchmark song: %s, 180 s stereo, %.2f MB MP3, %.2f MB as 16-bit PCM\n",
+                g_songPath.c_str(), mp3.size() / 1e6, pcm.size() * 2 / 1e6);
+
+    benchmark::Initialize(&n, args.data());
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    int status = 0;
+    double bare = recorder.seconds["BM_BareMpg123Loop/min_time:2.000"];
+    double clip = recorder.seconds["BM_AudioClipDecodeFile/min_time:2.000"];
+    if (bare > 0 && clip > 0) {
+        std::printf("decode into a clip / bare libmpg123 loop = %.3f (target <= 1.2)\n",
+                    clip / bare);
+        if (clip / bare > 1.2) status = 1;
+    }
+    Files::Delete(g_songPath);
+    if (clockSeconds > 0) status |= MeasureSongClock(clockSeconds);
+    return status;
+}
