@@ -47,13 +47,12 @@ DebugConsoleOverlay* DebugConsoleOverlay::Install() {
 }
 
 bool DebugConsoleOverlay::RunStartupCommand(const std::string& line) {
-    Log::Info("console: " + line);
-    LogCapture capture;
+    LogCapture capture;  // the registry logs the line itself
     bool ok = DebugConsole::Run(line);
     if (auto* o = Current()) {
         o->output_.push_back("> " + line);
         for (const auto& e : capture.Entries())
-            if (e.message != "console: " + line) o->output_.push_back(e.message);
+            if (e.message != "DebugConsole: " + line) o->output_.push_back(e.message);
         if (o->output_.size() > MAX_OUTPUT)
             o->output_.erase(o->output_.begin(), o->output_.end() - MAX_OUTPUT);
     }

@@ -23,7 +23,7 @@ public:
     // Adds the overlay to the running engine (once) and registers its drawing pass.
     static DebugConsoleOverlay* Install();
     static DebugConsoleOverlay* Current();  // null when not installed
-    // Runs one console line now (logged as "console: <line>"); false when it failed.
+    // Runs one console line now (the registry logs it); false when it failed.
     static bool RunStartupCommand(const std::string& line);
 
     bool isOpen() const { return open_; }

@@ -130,7 +130,10 @@ ListViewCell* RecyclingListView::GetCellView(const std::string& kind) {
     while (!kept.empty()) {
         Ref<ListViewCell> c = kept.back();
         kept.pop_back();
-        if (c) return c.get();
+        if (c) {
+            c->gameObject()->SetActive(true);  // active, so the source can fill it
+            return c.get();
+        }
     }
     EnsureContent();
     Transform* parent = content();

@@ -70,7 +70,7 @@ public:
     ScrollRect* scrollRect() const;
     RectTransform* content() const;
 
-    // A cell of `kind`: a kept one, or a new one from the kind's factory or its template.
+    // A cell of `kind`, active: a kept one, or a new one from the kind's factory or template.
     ListViewCell* GetCellView(const std::string& kind);
     void RegisterCellKind(const std::string& kind,
                           std::function<ListViewCell*(Transform* parent)> make);
