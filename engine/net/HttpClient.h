@@ -1,8 +1,10 @@
 #pragma once
 // HttpClient: the game's HTTP client, on libcurl's multi interface, pumped once per frame on
-// the main thread (it is an EngineSystem; its Deliver phase runs one curl_multi_perform and then
-// the callbacks of the requests that finished). The transfers themselves move in libcurl's own
-// sockets between pumps; nothing of ours runs on another thread.
+// the main thread (it is an EngineSystem; its Deliver phase runs one curl_multi_perform — or,
+// on a frame where no socket moved and no timer is due, a single poll instead — and then the
+// callbacks of the requests that finished). The transfers move in the kernel's socket buffers
+// between pumps; nothing of ours runs on another thread (libcurl resolves host names on its
+// own resolver threads).
 //
 //   Install / Get       the client of the running engine (Get installs it on first use)
 //   Send(spec, cb, o)   any request; returns its handle at once
