@@ -7,14 +7,15 @@
 //   src->Play();              // resumes when paused, restarts when playing
 //   float heard = src->clockTime();  // what the listener hears now (see below)
 //
-// Positions. time()/timeSamples() are the mixer's position in the clip, exact on the loopback
-// device. clockTime() is the song clock: the position the listener hears, i.e. the mixer
-// position minus the output latency the device reports, interpolated with a steady clock
-// between the mixer's updates (it moves in ~23 ms steps on a real output), never running
-// backwards while playing, and the same for every read within one frame (Time::frameCount),
-// unless this source is played, paused, stopped or sought in between. Paused, it holds the
-// value it had when paused; stopped, it reads time(). On the loopback device it equals time().
-// Play, a seek, a loop wrap and a pitch change are the only jumps.
+// Positions. time()/timeSamples() are the mixer's position in the clip: on a real output it
+// moves once per mixer update (~23 ms steps); on the loopback device it is exact.
+// clockTime() is the song clock, for everything that must line up with what the player hears:
+// the mixer position minus the output latency the device reports, smoothed between the
+// mixer's updates against the steady clock (see SongClock), never running backwards while
+// playing, and the same for every read within one frame (Time::frameCount) unless this source
+// is played, paused, stopped or sought in between. Paused, it holds the value it had when
+// paused; stopped, it reads time(). On the loopback device it equals time(). Play, a seek, a
+// loop wrap and a pitch change are its only jumps.
 //
 // Sources playing together (an instrumental and a voice track) must be driven through one
 // AudioGroup so they start, pause and seek in the same mixer update.
