@@ -113,6 +113,10 @@ float RecyclingListView::NormalizedScrollPosition() const {
     return size > 0 ? std::clamp(ScrollPosition() / size, 0.0f, 1.0f) : 0;
 }
 
+void RecyclingListView::SetNormalizedScrollPosition(float n) {
+    if (std::isfinite(n)) SetScrollPosition(std::clamp(n, 0.0f, 1.0f) * ScrollSize());
+}
+
 int RecyclingListView::RowAt(float y) const {
     int n = NumberOfCells();
     if (n == 0) return -1;

@@ -94,7 +94,8 @@ public:
     float ScrollPosition() const;  // canvas units from the top
     void SetScrollPosition(float position);
     float ScrollSize() const;  // how far it can scroll (content height − view height, ≥ 0)
-    float NormalizedScrollPosition() const;  // 0 top, 1 bottom
+    float NormalizedScrollPosition() const;  // 0 top, 1 bottom (a vertical slider beside it)
+    void SetNormalizedScrollPosition(float n);
 
     int NumberOfCells() const { return static_cast<int>(sizes_.size()); }
     int StartDataIndex() const { return first_; }  // first visible row; −1 when empty

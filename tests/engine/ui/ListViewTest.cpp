@@ -123,6 +123,8 @@ TEST(RecyclingListView, ReloadKeepsThePlaceOrClampsItAndAnEmptySourceShowsNothin
     r.ExpectConsistent();
     r.list->ReloadData(0);  // to the top
     EXPECT_EQ(r.list->StartDataIndex(), 0);
+    r.list->SetNormalizedScrollPosition(0.5f);  // what a slider beside the list does
+    EXPECT_FLOAT_EQ(r.list->ScrollPosition(), r.list->ScrollSize() / 2);
 
     r.rows.count = 0;
     r.list->ReloadData();
