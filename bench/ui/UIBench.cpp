@@ -23,8 +23,9 @@ struct Rows : ListViewDataSource {
 };
 }  // namespace
 
-// The list logic of one frame while the list scrolls 60 canvas units per frame: rows leave
-// and enter, cells are recycled and refilled. Counters: cells alive against rows visible.
+// The list logic of one frame while the list scrolls state.range(0) canvas units per frame
+// (rows are 180): rows leave and enter, cells are recycled and refilled. Counters: cells
+// alive against rows visible.
 static void BM_ListScrolling(benchmark::State& state) {
     Harness h({.tempDataDir = false});
     InstallNullRenderer(h, 540, 960);
@@ -41,7 +42,7 @@ static void BM_ListScrolling(benchmark::State& state) {
     float pos = 0;
     int visibleMost = 0;
     for (auto _ : state) {
-        pos += 60;
+        pos += static_cast<float>(state.range(0));
         if (pos > list->ScrollSize()) pos = 0;
         list->SetScrollPosition(pos);
         visibleMost = std::max(visibleMost, list->ActiveCellCount());
@@ -50,6 +51,6 @@ static void BM_ListScrolling(benchmark::State& state) {
     state.counters["visible_max"] = visibleMost;
     state.counters["cells_alive"] = list->CreatedCellCount();
 }
-BENCHMARK(BM_ListScrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListScrolling)->Arg(60)->Arg(400)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
