@@ -262,6 +262,10 @@ void UISystem::Draw(Renderer& r) {
     lastDrawCount_ = drawn;
 }
 
+void UISystem::Render() {
+    if (!RenderSystem::Current()) Canvas::ForceUpdateCanvases();
+}
+
 std::vector<Graphic*> UISystem::RaycastAll(Vector2 p) const {
     std::vector<Graphic*> out;
     auto canvases = Canvases();

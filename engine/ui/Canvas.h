@@ -91,8 +91,10 @@ public:
     void Unregister(Canvas* c);
     std::vector<Canvas*> Canvases() const;  // active root canvases, by sortingOrder
 
-    // Draws every canvas (the overlay pass calls this).
+    // Draws every canvas (the overlay pass calls this), laying each out first.
     void Draw(Renderer& r);
+    // Without a render system (logic tests, headless runs) the layout still runs each frame.
+    void Render() override;
     // Graphics that can be hit at a screen point (pixels, y down), topmost first.
     std::vector<Graphic*> RaycastAll(Vector2 screenYDown) const;
     Graphic* RaycastTopmost(Vector2 screenYDown) const;
