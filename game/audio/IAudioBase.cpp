@@ -1,0 +1,36 @@
+#include "game/audio/IAudioBase.h"
+
+#include "engine/core/Component.h"
+
+namespace brindle {
+
+namespace {
+struct Registration {
+    engine::Ref<engine::Component> owner;
+    IAudioBase* audio = nullptr;
+};
+Registration& Registered() {
+    static Registration r;
+    return r;
+}
+}  // namespace
+
+void IAudioBase::Register(engine::Component* owner, IAudioBase* audio) {
+    Registered() = audio && owner ? Registration{owner, audio} : Registration{};
+}
+
+void IAudioBase::Unregister(const IAudioBase* audio) {
+    if (Registered().audio == audio) Registered() = {};
+}
+
+IAudioBase* IAudioBase::Current() {
+    Registration& r = Registered();
+    return r.owner ? r.audio : nullptr;
+}
+
+void IAudioBase::PlaySFXIfAny(const std::string& trackName) {
+    if (trackName.empty()) return;
+    if (IAudioBase* audio = Current()) audio->PlaySFX(trackName);
+}
+
+}  // namespace brindle

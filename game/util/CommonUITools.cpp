@@ -1,0 +1,85 @@
+#include "game/util/CommonUITools.h"
+
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/net/HttpMedia.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "game/screens/AlphaLoading.h"
+
+namespace brindle {
+
+using namespace engine;
+
+GameObject* CommonUITools::SpawnTemplate(const std::string& templateName, Transform* parent) {
+    return SpawnTemplate(templateName, {0, 0, 0}, {1, 1, 1}, parent, true);
+}
+
+GameObject* CommonUITools::SpawnTemplate(const std::string& templateName, Vector3 position,
+                                         Vector3 scale, Transform* parent,
+                                         bool worldPositionStays) {
+    GameObject* go = Templates::Instantiate(templateName);
+    if (!go) return nullptr;
+    go->transform()->SetPosition({0, 0, 0});
+    go->transform()->SetRotation(0);
+    SetInitProperties(go, position, scale, parent, worldPositionStays);
+    return go;
+}
+
+void CommonUITools::SetInitProperties(GameObject* obj, Vector3 position, Vector3 scale,
+                                      Transform* parent, bool worldPositionStays) {
+    if (!obj) return;
+    Transform* t = obj->transform();
+    t->SetParent(parent, worldPositionStays);
+    t->SetLocalScale(scale);
+    if (auto* rt = dynamic_cast<RectTransform*>(t)) {
+        rt->SetAnchoredPosition3D(position);
+        if (rt->anchorMin() == Vector2{0, 0} && rt->anchorMax() == Vector2{1, 1})
+            rt->SetSizeDelta({0, 0});
+    } else {
+        t->SetLocalPosition(position);
+    }
+}
+
+Routine CommonUITools::ImageLoad(RawImage* rawImage, std::string imagePath,
+                                 std::function<void()> completeCb, std::function<void()> failCb,
+                                 bool showLoading) {
+    Ref<RawImage> target(rawImage);
+    struct Result {
+        bool done = false;
+        TexturePtr texture;
+    };
+    auto result = std::make_shared<Result>();
+    GetTexture(imagePath, [result](TexturePtr tex, const HttpRequest&) {
+        result->texture = std::move(tex);
+        result->done = true;
+    });
+    if (showLoading)
+        if (AlphaLoading* overlay = AlphaLoading::Instance()) overlay->StartLoading();
+    co_await WaitUntil([result] { return result->done; });
+    if (showLoading)
+        if (AlphaLoading* overlay = AlphaLoading::Instance()) overlay->EndLoading();
+
+    // A failed fetch, bytes that are not a picture, or an image that went meanwhile.
+    TexturePtr tex = result->texture;
+    if (!tex || !target) {
+        if (!tex) Log::Warningf("ImageLoad: no picture from {}", imagePath);
+        if (failCb) failCb();
+        co_return;
+    }
+    target->texture = tex;
+    if (tex->width() > 0) {
+        auto* layout = target->GetComponent<LayoutElement>();
+        auto* rt = target->rectTransform();
+        if (layout && rt)
+            layout->preferredHeight = rt->sizeDelta().x / static_cast<float>(tex->width()) *
+                                      static_cast<float>(tex->height());
+    }
+    if (completeCb) completeCb();
+}
+
+}  // namespace brindle

@@ -1,0 +1,51 @@
+#include "game/util/DebugList.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/services/DebugConsole.h"
+#include "game/progress/GameStatic.h"
+#include "game/progress/LevelController.h"
+
+namespace brindle {
+
+void DebugList::Start() {
+    for (auto& go : listTestObject)
+        if (go) go->SetActive(false);
+
+    engine::DebugConsole::AddCommand("kc", "Khong chet", [](const std::vector<std::string>& args) {
+        int n = 0;
+        const std::string word = args.empty() ? "" : args.front();
+        auto [end, err] = std::from_chars(word.data(), word.data() + word.size(), n);
+        if (word.empty() || err != std::errc() || end != word.data() + word.size()) {
+            engine::Log::Warning("kc: give a number (kc 1: cannot die, kc -1: can)");
+            return;
+        }
+        if (DebugList* list = DebugList::Instance()) list->NotDie(n);
+    });
+    engine::DebugConsole::AddCommand("sc", "Swap Character", [](const std::vector<std::string>&) {
+        if (DebugList* list = DebugList::Instance()) list->SwapCharacter();
+    });
+}
+
+void DebugList::NotDie(int nDie) {
+    if (!HasTargets() || !targets_.setNotDie) {
+        engine::Log::Warning(std::string("kc: ") + NO_TARGET);
+        return;
+    }
+    targets_.setNotDie(nDie >= 0);
+}
+
+void DebugList::SwapCharacter() {
+    if (LevelController* level = LevelController::ins())
+        level->isSwapCharacter = !level->isSwapCharacter;
+    if (!GameStatic::ins() || !HasTargets() || !targets_.swapSingers) {
+        engine::Log::Warning(std::string("sc: ") + NO_TARGET);
+        return;
+    }
+    targets_.swapSingers();
+}
+
+}  // namespace brindle

@@ -1,0 +1,35 @@
+#pragma once
+// Sounds of interface objects, played through the audio manager (IAudioBase::Current()); both
+// stay silent while there is no manager.
+//   PlayOnEnable      plays `soundFx` each time its object is shown
+//   ButtonController  plays "clickText" on every click of the button on its object
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Button;
+}
+
+namespace brindle {
+
+class PlayOnEnable : public engine::Component {
+public:
+    std::string soundFx;  // an effect name ("" plays nothing)
+    void OnEnable() override;
+};
+
+class ButtonController : public engine::Component {
+public:
+    static constexpr const char* CLICK_SOUND = "clickText";
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::Ref<engine::Button> button_;
+    engine::EventToken token_;
+};
+
+}  // namespace brindle
