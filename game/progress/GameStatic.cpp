@@ -16,6 +16,7 @@
 #include "game/progress/PrefKeys.h"
 #include "game/progress/SongListRules.h"
 #include "game/progress/UserLocalData.h"
+#include "game/session/MusicPlayer.h"
 
 namespace brindle {
 namespace {
@@ -180,14 +181,9 @@ engine::Routine GameStatic::PlaySong(SongRef song, std::function<void()> callbac
     if (!song) co_return;
     while (true) {
         bool chartReady = !song->hasSongData || hasSongData(song->id);
-        // The music player loads the main track (the instrumental of a two-track song) from
-        // the data folder first, then from the installed package.
-        const std::string track = song->GetAudioFileIDInst();
-        bool audioReady =
-            song->IsOnline || HasSongAudioFile(*song) ||
-            (engine::IsSafeId(track) &&
-             (engine::Files::IsFile(MusicDataPath(engine::Paths::PersistentDataPath(), track)) ||
-              engine::Files::IsFile(MusicDataPath(engine::Paths::StreamingAssetsPath(), track))));
+        // Ready when exactly the files the music player will load are there, in the folders it
+        // looks in (both tracks of a two-track song).
+        bool audioReady = song->IsOnline || MusicPlayer::IsSongAudioAvailable(*song);
         engine::Log::Info(std::string("isSongDataReady :: ") + (chartReady ? "True" : "False") +
                           " -- isSongAudioReady :: " + (audioReady ? "True" : "False"));
         if (chartReady && audioReady) {

@@ -202,7 +202,7 @@ TEST_F(GameStaticTest, ChartAndAudioReadiness) {
 }
 
 // The readiness check looks again every half second, so a download that finishes while it
-// waits lets the song start.
+// waits lets the song start; it checks exactly the tracks the music player will load.
 TEST_F(GameStaticTest, PlaySongStartsOnceTheFilesArrive) {
     auto* gs = Create();
     auto song = std::make_shared<Song>("dl_song", "", "T", "S", false, false, true, true);
@@ -213,6 +213,9 @@ TEST_F(GameStaticTest, PlaySongStartsOnceTheFilesArrive) {
     const std::string data = engine::Paths::PersistentDataPath();
     ASSERT_TRUE(engine::Files::WriteText(data + "/dl_song.json", "{}"));
     ASSERT_TRUE(engine::Files::WriteText(data + "/MusicData/dl_song_Inst.mp3", "x"));
+    h.StepSeconds(0.6);
+    EXPECT_EQ(started, 0) << "a two-track song waits for its voice track too";
+    ASSERT_TRUE(engine::Files::WriteText(data + "/MusicData/dl_song_Voices.mp3", "x"));
     h.StepSeconds(0.6);
     EXPECT_EQ(started, 1);
     h.StepSeconds(1.0);
