@@ -345,7 +345,9 @@ void BoxBase::Update() {
         if (isLong() && isTouched) longTouchedBox(startTouchPositionY - y);
         return;
     }
-    if (isLong() && isTouched && IsLongTouchUIfinish()) touchEnd();
+    // Held to its top: the hold is complete whether or not the touch step has passed this
+    // frame's progress yet, so the score does not hang on the order the two run in.
+    if (isLong() && isTouched && IsLongTouchUIfinish()) longTouchedBox(host->tapLineHeight() - y);
 }
 
 }  // namespace brindle
