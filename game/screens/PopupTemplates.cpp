@@ -17,8 +17,12 @@ using namespace engine;
 
 namespace {
 
-constexpr float ART_SCALE = 1.5f;  // the 600-unit-wide popup art drawn 900 wide
+// The 600-unit-wide popup art drawn 900 wide, at its own shape (600 x 440 or, for the tall
+// window, the 600 x 800 panel): no stretching, no slicing.
+constexpr float ART_SCALE = 1.5f;
 constexpr float TITLE_BAND = 126;  // canvas units of the orange band at the top of the panel
+constexpr Vector2 POPUP_SIZE{600 * ART_SCALE, 440 * ART_SCALE};
+constexpr Vector2 PANEL_SIZE{600 * ART_SCALE, 800 * ART_SCALE};
 
 struct WindowFrame {
     RectTransform* root = nullptr;
@@ -30,7 +34,7 @@ struct WindowFrame {
     Button* close = nullptr;
 };
 
-WindowFrame BuildFrame(const char* name, Vector2 panelSize, Transform* parent) {
+WindowFrame BuildFrame(const char* name, const char* art, Vector2 panelSize, Transform* parent) {
     WindowFrame f;
     f.root = ScreenKit::NewRect(name, parent);
     ScreenKit::Stretch(f.root);
@@ -40,19 +44,13 @@ WindowFrame BuildFrame(const char* name, Vector2 panelSize, Transform* parent) {
     f.mask = f.dim->gameObject()->AddComponent<Button>();
     f.mask->transition = Selectable::Transition::None;
 
-    Image* panel = ScreenKit::NewImage("Window", f.root, "art/ui/popup", panelSize);
-    panel->type = Image::Type::Sliced;
-    panel->pixelsPerUnitMultiplier = 1.0f / ART_SCALE;
-    panel->border[0] = 40;   // left
-    panel->border[1] = 40;   // bottom
-    panel->border[2] = 40;   // right
-    panel->border[3] = 110;  // top: the title band
+    Image* panel = ScreenKit::NewImage("Window", f.root, art, panelSize);
     f.panel = panel->rectTransform();
 
     float top = panelSize.y / 2;
     f.title = ScreenKit::NewText("Title", f.panel, "", 54, {panelSize.x - 220, TITLE_BAND - 16},
                                  TextAnchor::MiddleCenter, Color::White(), true);
-    f.title->rectTransform()->SetAnchoredPosition({0, top - 18 - TITLE_BAND / 2 + 4});
+    f.title->rectTransform()->SetAnchoredPosition({0, top - 18 - TITLE_BAND / 2});
 
     RectTransform* closeBox = ScreenKit::NewRect("XCloseContainer", f.panel, {110, 110},
                                                  {panelSize.x / 2 - 44, top - 44});
@@ -93,8 +91,8 @@ Button* RowButton(RectTransform* row, const char* container, const char* name, c
 
 void BuildCommon() {
     Templates::Register("CommonPopupWindow", [](Transform* parent) {
-        const Vector2 size{900, 700};
-        WindowFrame f = BuildFrame("CommonPopupWindow", size, parent);
+        const Vector2 size = POPUP_SIZE;
+        WindowFrame f = BuildFrame("CommonPopupWindow", "art/ui/popup", size, parent);
         auto* w = f.root->gameObject()->AddComponent<CommonPopupWindow>();
         // A soft extra shade over the dim, for the popups that want the screen held back more.
         Image* overlay =
@@ -108,7 +106,7 @@ void BuildCommon() {
         w->mask = f.mask;
         w->overlayBg = overlay->gameObject();
         w->titleText = f.title;
-        w->bodyText = Body(f.panel, {size.x - 120, 330}, {0, 40});
+        w->bodyText = Body(f.panel, {size.x - 120, 300}, {0, 25});
         w->xCloseButtonContainer = f.closeContainer;
         w->xCloseButton = f.close;
         RectTransform* row = ButtonRow(f.panel, size);
@@ -126,15 +124,15 @@ void BuildCommon() {
 
 void BuildYesNo() {
     Templates::Register("YesNoPopupWindow", [](Transform* parent) {
-        const Vector2 size{900, 660};
-        WindowFrame f = BuildFrame("YesNoPopupWindow", size, parent);
+        const Vector2 size = POPUP_SIZE;
+        WindowFrame f = BuildFrame("YesNoPopupWindow", "art/ui/popup", size, parent);
         auto* w = f.root->gameObject()->AddComponent<YesNoPopupWindow>();
         w->windowTransform = f.panel;
         w->windowBackImage = f.dim;
         w->mask = f.mask;
         w->xCloseButton = f.close;
         w->titleText = f.title;
-        w->messageText = Body(f.panel, {size.x - 120, 300}, {0, 40});
+        w->messageText = Body(f.panel, {size.x - 120, 300}, {0, 25});
         RectTransform* row = ButtonRow(f.panel, size);
         w->yesButton = RowButton(row, "YesContainer", "YesButton", "art/ui/button_good",
                                  CommonPopupWindow::YES_TEXT);
@@ -146,15 +144,15 @@ void BuildYesNo() {
 
 void BuildSimple() {
     Templates::Register("SimpleMessagePopupWindow", [](Transform* parent) {
-        const Vector2 size{900, 620};
-        WindowFrame f = BuildFrame("SimpleMessagePopupWindow", size, parent);
+        const Vector2 size = POPUP_SIZE;
+        WindowFrame f = BuildFrame("SimpleMessagePopupWindow", "art/ui/popup", size, parent);
         auto* w = f.root->gameObject()->AddComponent<SimpleMessagePopupWindow>();
         w->windowTransform = f.panel;
         w->windowBackImage = f.dim;
         w->mask = f.mask;
         w->xCloseButton = f.close;
         w->titleText = f.title;
-        w->messageText = Body(f.panel, {size.x - 120, 270}, {0, 40});
+        w->messageText = Body(f.panel, {size.x - 120, 300}, {0, 25});
         RectTransform* row = ButtonRow(f.panel, size);
         w->okButton = RowButton(row, "OkContainer", "OkButton", "art/ui/button_primary",
                                 CommonPopupWindow::OK_TEXT);
@@ -164,8 +162,8 @@ void BuildSimple() {
 
 void BuildImageMessage() {
     Templates::Register("ImageMessagePopupWindow", [](Transform* parent) {
-        const Vector2 size{900, 1160};
-        WindowFrame f = BuildFrame("ImageMessagePopupWindow", size, parent);
+        const Vector2 size = PANEL_SIZE;
+        WindowFrame f = BuildFrame("ImageMessagePopupWindow", "art/ui/panel", size, parent);
         auto* w = f.root->gameObject()->AddComponent<ImageMessagePopupWindow>();
         w->windowTransform = f.panel;
         w->windowBackImage = f.dim;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
+#include "engine/render/Sprite.h"
 #include "engine/services/ObjectPool.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -85,21 +86,59 @@ void Toast::Finish() {
     if (done) done();
 }
 
+namespace {
+
+// The strip of "art/ui/toast" (520 x 96) cut in three and laid over the toast's rectangle: the
+// left cap with the notice mark, a middle that stretches with the text and the right cap. The
+// middle reaches a little under both caps, so no hairline of the screen shows between pieces.
+constexpr float STRIP_HEIGHT = 96;  // canvas units, the art's own height
+constexpr float LEFT_CAP = 100;     // art units: the round end and the mark
+constexpr float RIGHT_CAP = 48;
+constexpr float ART_WIDTH = 520;
+constexpr float REACH_LEFT = 84;   // canvas units the strip reaches left of the toast (the mark)
+constexpr float REACH_RIGHT = 36;  // and right of it (the round end)
+constexpr float OVERLAP = 2;
+
+Image* Piece(const char* name, RectTransform* strip, const TexturePtr& tex, Rect region) {
+    Image* img = ScreenKit::NewImage(name, strip, "", {0, 0});
+    if (tex) {
+        img->SetSprite(Sprite::Create(tex, region));
+    } else {
+        img->color = ScreenKit::INK.WithAlpha(0.92f);
+    }
+    img->raycastTarget = false;
+    return img;
+}
+
+void Place(Image* img, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax) {
+    RectTransform* rt = img->rectTransform();
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetOffsetMin(offsetMin);
+    rt->SetOffsetMax(offsetMax);
+}
+
+}  // namespace
+
 void Toast::RegisterTemplate() {
     Templates::Register(ToastManager::TEMPLATE_NAME, [](Transform* parent) {
         RectTransform* root = ScreenKit::NewRect("Toast", parent, {400, 60});
-        // The strip reaches past the label: its round caps and the notice mark on the left.
-        Image* bg = ScreenKit::NewImage("Bg", root, "art/ui/toast", {0, 0});
-        bg->type = Image::Type::Sliced;
-        bg->border[0] = 92;
-        bg->border[1] = 44;
-        bg->border[2] = 46;
-        bg->border[3] = 44;
-        bg->raycastTarget = false;
-        RectTransform* bgRect = bg->rectTransform();
-        bgRect->SetAnchors({0, 0}, {1, 1});
-        bgRect->SetOffsetMin({-96, -22});
-        bgRect->SetOffsetMax({40, 22});
+        RectTransform* strip = ScreenKit::NewRect("Bg", root);
+        strip->SetAnchors({0, 0.5f}, {1, 0.5f});
+        strip->SetSizeDelta({REACH_LEFT + REACH_RIGHT, STRIP_HEIGHT});
+        strip->SetAnchoredPosition({(REACH_RIGHT - REACH_LEFT) / 2, 0});
+
+        SpritePtr art = ScreenKit::Art("art/ui/toast");
+        TexturePtr tex = art ? art->texture() : nullptr;
+        float h = STRIP_HEIGHT;
+        Image* middle =
+            Piece("Middle", strip, tex, {LEFT_CAP, 0, ART_WIDTH - LEFT_CAP - RIGHT_CAP, h});
+        Place(middle, {0, 0}, {1, 1}, {LEFT_CAP - OVERLAP, 0}, {-RIGHT_CAP + OVERLAP, 0});
+        Image* left = Piece("Left", strip, tex, {0, 0, LEFT_CAP, h});
+        Place(left, {0, 0}, {0, 1}, {0, 0}, {LEFT_CAP, 0});
+        Image* right = Piece("Right", strip, tex, {ART_WIDTH - RIGHT_CAP, 0, RIGHT_CAP, h});
+        Place(right, {1, 0}, {1, 1}, {-RIGHT_CAP, 0}, {0, 0});
+        if (!tex) left->color = right->color = middle->color;
+
         engine::Text* label = ScreenKit::NewText("Text", root, "", 40, {390, 50},
                                                  TextAnchor::MiddleCenter, ScreenKit::CREAM);
         label->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
