@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 # (script, committed folder, files of that folder that are written by hand)
 JOBS = [("make_art.py", "content/art", ()),
-        ("make_anim.py", "content/anim", ()),
+        ("make_anim.py", "content/anim", ("README.md",)),
         ("make_maps.py", "content/maps", ("README.md", "Dialogue.txt"))]
 
 
