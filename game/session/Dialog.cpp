@@ -71,8 +71,7 @@ void Dialog::Skip() {
         return;
     }
     if (isTyping()) {
-        StopTypingSound();
-        typing_.Complete();
+        typing_.Complete();  // its completion stops the typing sound
         return;
     }
     ++currentTalk;
