@@ -97,6 +97,8 @@ public:
     void updateRankText(int currentRank, int lastRank, int totalRank);
 
     bool continuePending() const { return static_cast<bool>(onContinue_); }
+    // The continue button's caption with the seconds left before it continues by itself.
+    static std::string ContinueCaption(float secondsLeft);
 
 private:
     void showStar();
@@ -104,6 +106,7 @@ private:
     engine::GameObject* Star(int k) const;
 
     std::function<void()> onContinue_;
+    float continueDeadline_ = 0;  // real seconds since start-up
     int showSerial_ = 0;  // bumps on every show/hide, so late star calls of an old show drop
 };
 

@@ -58,9 +58,15 @@ public:
     engine::Ref<GameResult> gameResult;
     // Score lines of the replay screen and the game-over panel: "Điểm: " and "Điểm cao: ".
     engine::Ref<engine::Text> replayScoreText, replayBestText, gameOverScoreText, gameOverBestText;
-    engine::Ref<engine::Button> replayRetryButton;
+    engine::Ref<engine::Button> replayRetryButton, replayHomeButton;
+    engine::Ref<engine::Button> pausePlayButton, pauseExitButton, gameOverHomeButton;
 
     RewardedAdFn showRewardedAd;  // empty: every retry finds no ad
+
+    // Registers the template "GameUI" (again: replaces it).
+    static void RegisterTemplate();
+    // A new HUD from the template, registered on first use; under `parent` or a scene root.
+    static GameUI* Create(engine::Transform* parent = nullptr);
 
     // The session. Read only while `owner` (the component implementing it) is alive.
     void SetHost(GameUIHost* host, engine::Component* owner);
@@ -110,6 +116,7 @@ private:
     engine::Ref<engine::Component> hostOwner_;
     engine::Coroutine countRoutine_;
     bool adPending_ = false;  // a retry ad is showing
+    bool leaving_ = false;    // exit pressed: further exits are ignored
 };
 
 }  // namespace brindle
