@@ -57,7 +57,8 @@ public:
     void OnXCloseClicked();
 
     // The resource "CommonPopupWindow" and the templates of the other window classes
-    // ("YesNoPopupWindow", "SimpleMessagePopupWindow", "ImageMessagePopupWindow").
+    // ("YesNoPopupWindow", "SimpleMessagePopupWindow", "ImageMessagePopupWindow"), each only
+    // when no template of its name exists yet.
     static void RegisterTemplates();
 
 private:

@@ -90,6 +90,7 @@ Button* RowButton(RectTransform* row, const char* container, const char* name, c
 }
 
 void BuildCommon() {
+    if (Templates::Has("CommonPopupWindow")) return;
     Templates::Register("CommonPopupWindow", [](Transform* parent) {
         const Vector2 size = POPUP_SIZE;
         WindowFrame f = BuildFrame("CommonPopupWindow", "art/ui/popup", size, parent);
@@ -123,6 +124,7 @@ void BuildCommon() {
 }
 
 void BuildYesNo() {
+    if (Templates::Has("YesNoPopupWindow")) return;
     Templates::Register("YesNoPopupWindow", [](Transform* parent) {
         const Vector2 size = POPUP_SIZE;
         WindowFrame f = BuildFrame("YesNoPopupWindow", "art/ui/popup", size, parent);
@@ -143,6 +145,7 @@ void BuildYesNo() {
 }
 
 void BuildSimple() {
+    if (Templates::Has("SimpleMessagePopupWindow")) return;
     Templates::Register("SimpleMessagePopupWindow", [](Transform* parent) {
         const Vector2 size = POPUP_SIZE;
         WindowFrame f = BuildFrame("SimpleMessagePopupWindow", "art/ui/popup", size, parent);
@@ -161,6 +164,7 @@ void BuildSimple() {
 }
 
 void BuildImageMessage() {
+    if (Templates::Has("ImageMessagePopupWindow")) return;
     Templates::Register("ImageMessagePopupWindow", [](Transform* parent) {
         const Vector2 size = PANEL_SIZE;
         WindowFrame f = BuildFrame("ImageMessagePopupWindow", "art/ui/panel", size, parent);

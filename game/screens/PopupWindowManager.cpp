@@ -8,6 +8,7 @@
 #include "game/screens/CommonPopupWindow.h"
 #include "game/screens/SceneControllerBase.h"
 #include "game/screens/ScreenKit.h"
+#include "game/screens/ScreenTemplates.h"
 
 namespace brindle {
 
@@ -15,6 +16,7 @@ using namespace engine;
 
 void PopupWindowManager::Initialize() {
     if (_isInitialized) return;
+    RegisterScreenTemplates();
     nameToTemplateMap.clear();
     for (const std::string& name : popupWindowTemplateList) {
         if (!nameToTemplateMap.emplace(name, name).second)
@@ -22,10 +24,8 @@ void PopupWindowManager::Initialize() {
                         name);
     }
     _isInitialized = true;
-    if (!nameToTemplateMap.count(COMMON_POPUP_TEMPLATE)) {
-        if (!Templates::Has(COMMON_POPUP_TEMPLATE)) CommonPopupWindow::RegisterTemplates();
+    if (!nameToTemplateMap.count(COMMON_POPUP_TEMPLATE))
         nameToTemplateMap[COMMON_POPUP_TEMPLATE] = COMMON_POPUP_TEMPLATE;
-    }
 }
 
 SceneControllerBase* PopupWindowManager::getSceneController() const {
