@@ -95,13 +95,15 @@ void BasePopupWindow::Show(bool pushBackKey) {
     if (windowBackImage) DOFade(windowBackImage.get(), BACKGROUND_ALPHA, TIME_ANIM);
 
     SceneControllerBase* controller = manager ? manager->getSceneController() : nullptr;
-    if (controller)
+    if (controller) {
         controller->RegisterBackPopup(this);
-    else
+    } else if (!warnedNoController_) {
+        warnedNoController_ = true;  // once per window: it works, the back key just skips it
         Log::Errorf(
             "popup '{}' has no manager with a scene controller; the back key will not "
             "close it",
             CachedObject()->name());
+    }
 }
 
 void BasePopupWindow::Hide(bool immediately) {

@@ -85,6 +85,9 @@ public:
 protected:
     static void DestroyMistake(engine::GameObject* go, const std::string& templateName);
     void KillMotion();
+
+private:
+    bool warnedNoController_ = false;
 };
 
 }  // namespace brindle

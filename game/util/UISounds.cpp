@@ -1,5 +1,6 @@
 #include "game/util/UISounds.h"
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "game/audio/IAudioBase.h"
@@ -7,7 +8,7 @@
 namespace brindle {
 
 void PlayOnEnable::OnEnable() {
-    // The engine has no particle effects yet; when it does, this is where the object's plays.
+    if (auto* effect = GetComponent<engine::ParticleSystem>()) effect->Play();
     IAudioBase::PlaySFXIfAny(soundFx);
 }
 

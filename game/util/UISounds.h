@@ -1,7 +1,7 @@
 #pragma once
 // Sounds of interface objects, played through the audio manager (IAudioBase::Current()); both
 // stay silent while there is no manager.
-//   PlayOnEnable      plays `soundFx` each time its object is shown
+//   PlayOnEnable      plays its object's particle effect and `soundFx` each time it is shown
 //   ButtonController  plays "clickText" on every click of the button on its object
 #include <string>
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Selectable.h"
 #include "game/audio/IAudioBase.h"
@@ -48,10 +49,14 @@ TEST(UISoundsTest, ShowingAndClickingPlayTheirEffectsThroughTheManager) {
 
     auto* panel = engine::GameObject::Create("Panel");
     panel->SetActive(false);
+    auto* sparks = panel->AddComponent<engine::ParticleSystem>();
+    sparks->playOnAwake = false;
+    sparks->loop = false;
     panel->AddComponent<PlayOnEnable>()->soundFx = "newSong";
     auto* quiet = engine::GameObject::Create("Quiet");
     quiet->AddComponent<PlayOnEnable>();  // no effect named: nothing to play
     panel->SetActive(true);
+    EXPECT_TRUE(sparks->isPlaying());
     panel->SetActive(false);
     panel->SetActive(true);
 
