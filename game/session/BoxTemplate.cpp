@@ -18,6 +18,12 @@ engine::SpriteRenderer* Part(engine::GameObject* parent, const char* name, int o
 
 }  // namespace
 
+engine::SpritePtr BottomPivot(const engine::SpritePtr& s) {
+    if (!s) return s;
+    return engine::Sprite::Create(s->texture(), s->rect(), {0.5f, 0}, s->pixelsPerUnit(),
+                                  s->name());
+}
+
 TileArt TileArt::FromFolder(const std::string& folder) {
     TileArt art;
     for (int lane = 0; lane < 4; ++lane) {
@@ -25,10 +31,10 @@ TileArt TileArt::FromFolder(const std::string& folder) {
         const auto i = static_cast<size_t>(lane);
         art.heads[i] = engine::Sprite::Load(folder + "head_" + l);
         art.headsOpponent[i] = engine::Sprite::Load(folder + "head_" + l + "_op");
-        art.bodies[i] = engine::Sprite::Load(folder + "hold_" + l);
-        art.bodiesOpponent[i] = engine::Sprite::Load(folder + "hold_" + l + "_op");
-        art.ends[i] = engine::Sprite::Load(folder + "hold_end_" + l);
-        art.endsOpponent[i] = engine::Sprite::Load(folder + "hold_end_" + l + "_op");
+        art.bodies[i] = BottomPivot(engine::Sprite::Load(folder + "hold_" + l));
+        art.bodiesOpponent[i] = BottomPivot(engine::Sprite::Load(folder + "hold_" + l + "_op"));
+        art.ends[i] = BottomPivot(engine::Sprite::Load(folder + "hold_end_" + l));
+        art.endsOpponent[i] = BottomPivot(engine::Sprite::Load(folder + "hold_end_" + l + "_op"));
     }
     return art;
 }

@@ -5,8 +5,8 @@
 //
 // A tile's tree (its origin is the tile's bottom edge):
 //   Box            BoxBase
-//     Line         the hold body: pictures one world unit high, pivot at the bottom, scaled by
-//                  the tile height (long tiles only)
+//     Line         the hold body: pictures one world unit high, pivot at the bottom (see
+//                  BottomPivot), scaled by the tile height (long tiles only)
 //     LineClone    the body's shrinking copy while held (long tiles only)
 //     LineEnd      the cap at the top of the body (long tiles only)
 //     Icon         the head, centred on the origin, drawn last
@@ -34,6 +34,10 @@ struct TileArt {
 constexpr int TILE_BODY_ORDER = 45;
 constexpr int TILE_END_ORDER = 46;
 constexpr int TILE_HEAD_ORDER = 47;
+
+// The same picture with its pivot at the middle of its bottom edge, as bodies and caps are
+// drawn (a picture loaded by name has its pivot at its centre). Null stays null.
+engine::SpritePtr BottomPivot(const engine::SpritePtr& sprite);
 
 // Builds a tile under `parent` (null: a scene root) and returns its BoxBase.
 BoxBase* BuildTile(engine::Transform* parent, const TileArt& art, bool isLong);

@@ -319,19 +319,22 @@ engine::GameObject* StageBuilder::BuildTapArea(const json& j, engine::Transform*
 
 TileArt StageBuilder::TileArtOf(const json& j, const TileArt& fallback, const std::string& label) {
     TileArt art = fallback;
-    auto read = [&](const char* key, std::array<engine::SpritePtr, 4>& into) {
+    auto read = [&](const char* key, std::array<engine::SpritePtr, 4>& into, bool bottom) {
         const json& list = List(j, key);
         if (list.empty()) return;
         if (list.size() != 4) engine::Log::Warningf("stage {}: '{}' needs 4 pictures", label, key);
-        for (size_t i = 0; i < 4 && i < list.size(); ++i)
-            if (list[i].is_string()) into[i] = engine::Sprite::Load(list[i].get<std::string>());
+        for (size_t i = 0; i < 4 && i < list.size(); ++i) {
+            if (!list[i].is_string()) continue;
+            auto sprite = engine::Sprite::Load(list[i].get<std::string>());
+            into[i] = bottom ? BottomPivot(sprite) : sprite;
+        }
     };
-    read("heads", art.heads);
-    read("headsOpponent", art.headsOpponent);
-    read("bodies", art.bodies);
-    read("bodiesOpponent", art.bodiesOpponent);
-    read("ends", art.ends);
-    read("endsOpponent", art.endsOpponent);
+    read("heads", art.heads, false);
+    read("headsOpponent", art.headsOpponent, false);
+    read("bodies", art.bodies, true);  // bodies and caps stand on their bottom edge
+    read("bodiesOpponent", art.bodiesOpponent, true);
+    read("ends", art.ends, true);
+    read("endsOpponent", art.endsOpponent, true);
     return art;
 }
 
