@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/anim/TransformTweens.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -86,8 +88,18 @@ void GameUI::StopGameCount() {
 }
 
 void GameUI::ShowCountStep(int step) {
-    for (size_t k = 0; k < listCountDown.size(); ++k)
-        if (listCountDown[k]) listCountDown[k]->SetActive(static_cast<int>(k) + 1 == step);
+    for (size_t k = 0; k < listCountDown.size(); ++k) {
+        engine::GameObject* picture = listCountDown[k].get();
+        if (!picture) continue;
+        const bool shown = static_cast<int>(k) + 1 == step;
+        picture->SetActive(shown);
+        if (!shown) continue;
+        // Each number lands with a little punch, settled well before the next one.
+        engine::Tweens::Kill(picture->transform());
+        picture->transform()->SetLocalScale({COUNT_POP_SCALE, COUNT_POP_SCALE, 1});
+        engine::DOScale(picture->transform(), 1.0f, COUNT_POP_SECONDS)
+            .SetEase(engine::Ease::OutBack);
+    }
 }
 
 engine::Routine GameUI::CountDown() {

@@ -44,6 +44,8 @@ public:
     static constexpr const char* TEMPLATE = "GameUI";
     static constexpr float COUNT_STEP_SECONDS = 0.5f;  // game seconds between count-in steps
     static constexpr int COUNT_FIRST_STEP = 4;         // step t of the first picture
+    static constexpr float COUNT_POP_SCALE = 1.35f;    // a picture lands from this size
+    static constexpr float COUNT_POP_SECONDS = 0.18f;  // ... to its own in this time
 
     // ---- the parts (set by the template) ----
     engine::Ref<engine::GameObject> gStartGameCountDown;         // the countdown overlay

@@ -21,7 +21,9 @@ engine::SpritePtr Portrait(const engine::Ref<Character>& who, bool defeated) {
 }
 
 void SetPortrait(const engine::Ref<engine::Image>& image, engine::SpritePtr sprite) {
-    if (image && sprite) image->SetSprite(std::move(sprite));
+    if (!image || !sprite) return;
+    image->SetSprite(std::move(sprite));
+    image->SetEnabled(true);  // the template keeps it off until there is a face to show
 }
 }  // namespace
 

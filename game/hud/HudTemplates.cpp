@@ -184,11 +184,16 @@ void BuildHud(GameUI& ui, Transform* canvas) {
     Pin(pause->rectTransform(), {1, 1}, {-36, -36});
     ui.pauseButton = pause;
 
-    RectTransform* best = ScreenKit::NewRect("BestScore", hud, {640, 80});
-    Pin(best, {0, 1}, {40, -60});
-    engine::Text* bestText = ScreenKit::NewText("Text", best, "", 44, {640, 80},
-                                                TextAnchor::MiddleLeft, ScreenKit::GOLD, true);
-    ScreenKit::Stretch(bestText->rectTransform());
+    // The best score on a dark pill: gold reads on any sky.
+    Image* best = ScreenKit::NewImage("BestScore", hud, "art/ui/panel_plain", {600, 96},
+                                      ScreenKit::INK.WithAlpha(0.8f));
+    best->type = Image::Type::Sliced;
+    best->pixelsPerUnitMultiplier = 2;
+    for (float& b : best->border) b = 40;
+    best->raycastTarget = false;
+    Pin(best->rectTransform(), {0, 1}, {36, -52});
+    engine::Text* bestText = ScreenKit::NewText("Text", best->rectTransform(), "", 44, {540, 80},
+                                                TextAnchor::MiddleCenter, ScreenKit::GOLD, true);
     auto* high = best->gameObject()->AddComponent<HighScore>();
     high->text = bestText;
     ui.bestScore = high;
@@ -239,6 +244,7 @@ void BuildReplay(GameUI& ui, Transform* canvas) {
     Dim(root, DIM);
     Window w = NewWindow(root, "art/ui/panel", {900, 1000}, "Thua mất rồi!");
     Image* heart = Picture("Heart", w.panel, "art/icons/heart_empty", {96, 96});
+    heart->color = Color::FromBytes(0xff, 0x4d, 0x6a);  // the opponent's red of the bar
     heart->rectTransform()->SetSizeDelta({200, 200});
     heart->rectTransform()->SetAnchoredPosition({0, 220});
     ui.replayScoreText =
@@ -281,7 +287,7 @@ void BuildGameOver(GameUI& ui, Transform* canvas) {
 void StarSlot(GameResult& r, Transform* parent, int k, Vector2 at, float size) {
     RectTransform* slot = ScreenKit::NewRect("Star" + std::to_string(k), parent, {size, size});
     slot->SetAnchoredPosition(at);
-    Image* glow = ScreenKit::NewImage("Glow", slot, "art/ui/glow", {size * 1.9f, size * 1.9f});
+    Image* glow = ScreenKit::NewImage("Glow", slot, "art/ui/glow", {size * 1.6f, size * 1.6f});
     glow->raycastTarget = false;
     glow->gameObject()->SetActive(false);
     r.effectStar.push_back(glow->gameObject());
