@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdsManager.h"
 #include "game/audio/AudioManager2.h"
 #include "game/catalogue/SongData.h"
 #include "game/home/HomeArt.h"
@@ -32,6 +33,7 @@ void PlaceKeptObjects() {
     }
     if (!RemoteConfig::ins()) GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
     AudioManager2::Place();
+    AdsManager::Place();
 }
 
 namespace {

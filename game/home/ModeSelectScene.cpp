@@ -9,12 +9,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/home/HighScoreLabel.h"
 #include "game/home/HomeArt.h"
 #include "game/home/HomeScenes.h"
 #include "game/home/ModeSelectController.h"
 #include "game/home/SelectMode.h"
 #include "game/home/WeekSelect.h"
+#include "game/hud/HighScore.h"
 #include "game/progress/PrefKeys.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ToastManager.h"
@@ -45,6 +45,9 @@ const std::vector<WeekText>& Weeks() {
 constexpr int TRACK_SLOTS = 3;         // the most songs a week has
 constexpr float BANNER_SCALE = 1.35f;  // the 600-unit banner art drawn 810 wide
 constexpr float ARROW = 110;           // canvas units across a round arrow button
+// The start button's height on the screen. Everything stays above the bottom 200 canvas units,
+// where the ad banner comes in (168 units high on a 1080-wide screen).
+constexpr float START_Y = -570;
 
 struct Difficulty {
     const char* art;
@@ -77,9 +80,9 @@ engine::Text* Line(const char* name, Transform* parent, const std::string& text,
     return label;
 }
 
-HighScoreLabel* BestLine(const char* name, Transform* parent, const std::string& id, Vector2 at) {
+HighScore* BestLine(const char* name, Transform* parent, const std::string& id, Vector2 at) {
     RectTransform* rt = ScreenKit::NewRect(name, parent, {800, 70}, at);
-    auto* best = rt->gameObject()->AddComponent<HighScoreLabel>();
+    auto* best = rt->gameObject()->AddComponent<HighScore>();
     best->id = id;
     engine::Text* label = ScreenKit::NewText("Text", rt, "", 46, {800, 70},
                                              TextAnchor::MiddleCenter, ScreenKit::GOLD, true);
@@ -153,21 +156,22 @@ void BuildBanner(WeekSelect* weeks, RectTransform* panel, Ref<WeekSelect> w) {
 }
 
 void BuildTracks(WeekSelect* weeks, RectTransform* panel) {
-    Image* card = ScreenKit::NewImage("TrackPanel", panel, "art/ui/panel", {900, 620});
+    constexpr float height = 560;
+    Image* card = ScreenKit::NewImage("TrackPanel", panel, "art/ui/panel", {900, height});
     card->type = Image::Type::Sliced;
     card->pixelsPerUnitMultiplier = 1.0f / 1.5f;
     card->border[0] = 40;
     card->border[1] = 40;
     card->border[2] = 40;
-    card->border[3] = 110;
-    card->rectTransform()->SetAnchoredPosition({0, 40});
+    card->border[3] = 110;  // the header band
+    card->rectTransform()->SetAnchoredPosition({0, 60});
     engine::Text* header =
         ScreenKit::NewText("Header", card->transform(), "BÀI HÁT TRONG TUẦN", 50, {760, 100},
                            TextAnchor::MiddleCenter, Color::White(), true);
-    header->rectTransform()->SetAnchoredPosition({0, 310 - 18 - 55});
+    header->rectTransform()->SetAnchoredPosition({0, height / 2 - 73});
 
     for (int i = 0; i < TRACK_SLOTS; ++i) {
-        float y = 120 - i * 120.0f;
+        float y = 85 - i * 105.0f;
         engine::Text* track =
             ScreenKit::NewText("Track" + std::to_string(i), card->transform(), "", 50, {640, 96},
                                TextAnchor::MiddleLeft, ScreenKit::CREAM, true);
@@ -179,13 +183,13 @@ void BuildTracks(WeekSelect* weeks, RectTransform* panel) {
         note->raycastTarget = false;
         weeks->listTracks.push_back(track);
     }
-    weeks->highScore = BestLine("WeekBest", card->transform(), "", {0, -240});
+    weeks->highScore = BestLine("WeekBest", card->transform(), "", {0, -208});
 }
 
 void BuildDifficulty(SelectMode* select, RectTransform* panel) {
     Ref<SelectMode> s = select;
-    Line("DifficultyLabel", panel, "ĐỘ KHÓ", 42, {0, -340});
-    RectTransform* row = ScreenKit::NewRect("Difficulty", panel, {700, 140}, {0, -440});
+    Line("DifficultyLabel", panel, "ĐỘ KHÓ", 42, {0, -290});
+    RectTransform* row = ScreenKit::NewRect("Difficulty", panel, {700, 140}, {0, -380});
     for (const Difficulty& d : DIFFICULTIES) {
         Image* plate = ScreenKit::NewImage(d.label, row, d.art, {416, 134});
         plate->raycastTarget = false;
@@ -209,14 +213,14 @@ void BuildStartAndLock(ModeSelectController* controller, WeekSelect* weeks, Rect
     Button* start =
         HomeArt::NewButton("StartGameButton", panel, "art/ui/button_good", "BẮT ĐẦU", {540, 180},
                            On(c, [](ModeSelectController& m) { m.OnClickStartStoryMode(); }));
-    start->rectTransform()->SetAnchoredPosition({0, -660});
+    start->rectTransform()->SetAnchoredPosition({0, START_Y});
     auto* breathe = start->gameObject()->AddComponent<ScaleInOut>();
     breathe->scale = 1.05f;
     breathe->time = 0.8f;
     breathe->delayTime = 0.4f;
     weeks->gStartGame = start->gameObject();
 
-    RectTransform* lock = ScreenKit::NewRect("LockWeek", panel, {540, 260}, {0, -700});
+    RectTransform* lock = ScreenKit::NewRect("LockWeek", panel, {540, 260}, {0, START_Y - 40});
     Image* plate = ScreenKit::NewImage("Plate", lock, "art/ui/button_disabled", {540, 180});
     plate->rectTransform()->SetAnchoredPosition({0, 40});
     Image* icon = ScreenKit::NewImage("LockIcon", plate->transform(), "art/icons/lock", {80, 80});

@@ -8,7 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/home/HighScoreLabel.h"
+#include "game/hud/HighScore.h"
 #include "game/progress/LevelController.h"
 #include "game/progress/PrefKeys.h"
 #include "game/screens/ScreenKit.h"

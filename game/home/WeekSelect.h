@@ -22,12 +22,12 @@ class Text;
 
 namespace brindle {
 
-class HighScoreLabel;
+class HighScore;
 
 class WeekSelect : public engine::Component {
 public:
     // ---- set on the scene ----
-    engine::Ref<HighScoreLabel> highScore;              // the week's best
+    engine::Ref<HighScore> highScore;                   // the week's best
     std::vector<engine::Ref<engine::Text>> listTracks;  // one label per song slot of a week
     // The title image of each week, by week number. Each may carry text children "Title" and
     // "Caption" with the week's words, which the banner's labels take over.

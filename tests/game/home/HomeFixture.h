@@ -108,11 +108,12 @@ protected:
     }
     void TearDown() override { engine::Haptics::onPulse.Unsubscribe(pulses); }
 
-    // Loads a scene and runs the frame that builds it; the fake audio manager then takes over
-    // from the real one the scene placed, before any screen starts.
+    // Loads a scene and runs the frame that builds it; the fake audio manager and ad mediation
+    // then take over from the real ones the scene placed, before any screen starts.
     void Open(const char* scene) {
         h.LoadScene(scene);
         brindle::IAudioBase::Register(audio, audio);
+        brindle::SceneChange::SetInterstitialAds(ads, ads);
         audio->calls.clear();
     }
     void Press(const char* buttonName) {

@@ -60,7 +60,7 @@ protected:
 TEST_F(HomePicturesTest, Home) {
     brindle::UserLocalData::SetNumberTimePlayGame(3);
     Open("Home");
-    h.StepSeconds(0.5);
+    h.StepSeconds(1.5);  // the banner has come in
     engine::PixelImage shot = Save("home");
     EXPECT_FALSE(HasPlaceholder(shot));
 }
@@ -77,7 +77,7 @@ TEST_F(HomePicturesTest, ModeChoiceAndWeeks) {
     ASSERT_NE(controller, nullptr);
     Level().currentWeek = 1;
     Press("StoryModeButton");
-    h.StepSeconds(0.5);
+    h.StepSeconds(1.5);
     engine::PixelImage open = Save("week-open");
     EXPECT_FALSE(HasPlaceholder(open));
     engine::Vector2 start = CentreOf("StartGameButton");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/AdsManager.h"
 #include "game/audio/AudioManager2.h"
 #include "game/home/HomeController.h"
 #include "game/progress/GameStatic.h"
@@ -102,6 +103,7 @@ TEST_F(HomeScreenTest, TheKeptObjectsArePlacedOnceWhicheverScreenComesFirst) {
     EXPECT_EQ(engine::FindObjectsOfType<brindle::LevelController>().size(), 1u);
     EXPECT_EQ(engine::FindObjectsOfType<brindle::RemoteConfig>().size(), 1u);
     EXPECT_EQ(engine::FindObjectsOfType<brindle::AudioManager2>().size(), 1u);
+    EXPECT_EQ(engine::FindObjectsOfType<brindle::AdsManager>().size(), 1u);
     ASSERT_NE(brindle::LevelController::ins(), nullptr);
     EXPECT_GT(Level().Songs().size(), 1u) << "the level state has the built-in songs";
     EXPECT_EQ(engine::FindObjectsOfType<brindle::GameStatic>().size(), 0u)

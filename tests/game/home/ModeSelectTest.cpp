@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "engine/ui/Text.h"
-#include "game/home/HighScoreLabel.h"
 #include "game/home/ModeSelectController.h"
 #include "game/home/SelectMode.h"
 #include "game/home/WeekSelect.h"
+#include "game/hud/HighScore.h"
+#include "game/hud/Scoring.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/UserLocalData.h"
@@ -124,7 +125,7 @@ TEST_F(ModeSelectTest, TheWeekPickerShowsTheWeeksSongsBestAndLock) {
         EXPECT_EQ(weeks.gStartGame->activeSelf(), !c.locked);
         EXPECT_EQ(weeks.highScore->gameObject()->activeSelf(), c.best > 0);
         if (c.best > 0) {
-            EXPECT_EQ(weeks.highScore->text->text, brindle::HighScoreLabel::Caption(c.best));
+            EXPECT_EQ(weeks.highScore->text->text, brindle::Scoring::HighScoreText(c.best));
         }
         EXPECT_EQ(weeks.currentWeek->sprite(), weeks.listWeeks[c.week]->sprite());
         EXPECT_FALSE(weeks.weekTitle->text.empty());
@@ -262,8 +263,8 @@ TEST_F(ModeSelectTest, FreePlaySaysItIsComingUntilTheSongListExistsThenLeadsTher
 }
 
 TEST_F(ModeSelectTest, TheStoryBestShowsOnTheModeChoice) {
-    auto* best = [&]() -> brindle::HighScoreLabel* {
-        for (auto* l : engine::FindObjectsOfType<brindle::HighScoreLabel>(true))
+    auto* best = [&]() -> brindle::HighScore* {
+        for (auto* l : engine::FindObjectsOfType<brindle::HighScore>(true))
             if (l->id == brindle::PrefKeys::MODE_STORY) return l;
         return nullptr;
     }();
@@ -272,8 +273,8 @@ TEST_F(ModeSelectTest, TheStoryBestShowsOnTheModeChoice) {
     brindle::GameStatic::saveHighScore(brindle::PrefKeys::MODE_STORY, 1234567);
     Open("ModeSelect");
     h.Step();
-    for (auto* l : engine::FindObjectsOfType<brindle::HighScoreLabel>())
+    for (auto* l : engine::FindObjectsOfType<brindle::HighScore>())
         if (l->id == brindle::PrefKeys::MODE_STORY) best = l;
     ASSERT_TRUE(best->gameObject()->activeInHierarchy());
-    EXPECT_EQ(best->text->text, brindle::HighScoreLabel::Caption(1234567));
+    EXPECT_EQ(best->text->text, brindle::Scoring::HighScoreText(1234567));
 }
