@@ -1,10 +1,14 @@
 #include "game/app/App.h"
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -14,11 +18,26 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "engine/io/Settings.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/services/Services.h"
+#include "engine/ui/DebugConsoleOverlay.h"
+#include "game/ads/AdsManager.h"
 #include "game/app/GalleryScene.h"
+#include "game/app/RunWatch.h"
+#include "game/catalogue/SongData.h"
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/GameScene.h"
+#include "game/gameplay/LaneKeys.h"
+#include "game/gameplay/SessionBot.h"
+#include "game/gameplay/SyncReport.h"
+#include "game/progress/GameConfig.h"
+#include "game/progress/GameStatic.h"
+#include "game/progress/LevelController.h"
 
 namespace brindle {
 
@@ -26,7 +45,10 @@ using namespace engine;
 
 namespace {
 
-// Saves frames as DIR/frame-000120.png: every Nth frame when asked, and the last one.
+constexpr double FRAME_SECONDS = 1.0 / 60.0;  // the headless clock's step
+
+// Saves frames as DIR/frame-000120.png (every Nth frame when asked, and the last one) and
+// named moments as DIR/<nn>-<moment>.png.
 class Screenshots {
 public:
     explicit Screenshots(const CommandLine& o) : o_(o) {
@@ -35,25 +57,31 @@ public:
     }
     ~Screenshots() { RenderSystem::onFrameRendered.Unsubscribe(token_); }
 
+    void RequestMoment(const std::string& name) { pending_.push_back(name); }
     // After the loop: the last frame drawn, if it was not saved already.
     void SaveLast() {
         if (o_.screenshotDir.empty() || lastTried_ == Time::frameCount()) return;
-        if (auto* r = RenderSystem::CurrentRenderer()) Save(*r, Time::frameCount());
+        if (auto* r = RenderSystem::CurrentRenderer())
+            Save(*r, fmt::format("frame-{:06}", Time::frameCount()));
     }
     bool failed() const { return failed_; }
+    int saved() const { return saved_; }
 
 private:
     void OnFrame(Renderer& r) {
         uint64_t f = Time::frameCount();
         bool every = o_.screenshotEvery > 0 && f % static_cast<uint64_t>(o_.screenshotEvery) == 0;
-        if (every || f == o_.frames) Save(r, f);
+        if (every || f == o_.frames) Save(r, fmt::format("frame-{:06}", f));
+        for (const std::string& name : pending_) Save(r, name);
+        pending_.clear();
     }
-    void Save(Renderer& r, uint64_t frame) {
-        lastTried_ = frame;
-        std::string path = Paths::Join(o_.screenshotDir, fmt::format("frame-{:06}.png", frame));
+    void Save(Renderer& r, const std::string& name) {
+        lastTried_ = Time::frameCount();
+        std::string path = Paths::Join(o_.screenshotDir, name + ".png");
         PixelImage img = r.ReadPixels();
         if (!img.empty() && img.SavePNG(path)) {
             Log::Infof("saved {}", path);
+            ++saved_;
         } else {
             failed_ = true;
         }
@@ -61,7 +89,9 @@ private:
     const CommandLine& o_;
     EventToken token_;
     uint64_t lastTried_ = 0;
+    std::vector<std::string> pending_;
     bool failed_ = false;
+    int saved_ = 0;
 };
 
 // Desktop keys that belong to the program rather than a screen: F11 toggles fullscreen.
@@ -85,11 +115,112 @@ std::unique_ptr<Renderer> MakeRenderer(const CommandLine& o, std::string* why) {
     return r;
 }
 
+LevelController::GameDifficultMode DifficultyOf(const std::string& d) {
+    if (d == "easy") return LevelController::GameDifficultMode::easy;
+    if (d == "hard") return LevelController::GameDifficultMode::hard;
+    return LevelController::GameDifficultMode::normal;
+}
+
+// Sets the level state for the session the command line asks for. False (said) when the song
+// is not in the list.
+bool StartRun(const CommandLine& o) {
+    LevelController* level = LevelController::ins();
+    if (!level) return false;
+    level->gameDifficultMode = DifficultyOf(o.difficulty);
+    const bool story = o.mode == "story" || (o.mode.empty() && o.song.empty());
+    SongRef song;
+    if (!o.song.empty()) {
+        for (const SongRef& s : level->Songs())
+            if (s && s->id == o.song) song = s;
+        if (!song) {
+            std::fprintf(stderr, "brindle: no song \"%s\" in the song list\n", o.song.c_str());
+            return false;
+        }
+    }
+    if (story) {
+        if (song) level->currentWeek = song->week;
+        level->StartGame(LevelController::GameMode::StoryMode, song ? song->id : "");
+        // The story run starts at the week's first song; a song asked for starts the run there.
+        if (song) {
+            const auto& songs = level->Songs();
+            for (size_t i = 0; i < songs.size(); ++i)
+                if (songs[i] == song) level->currentSongId = static_cast<int>(i);
+        }
+    } else {
+        level->StartGame(LevelController::GameMode::FreePlay,
+                         song ? song->id : GameConfig::MainGameId());
+    }
+    return true;
+}
+
+std::string ResultLine(const SessionResult& r, double wallSeconds, double gameSeconds) {
+    return fmt::format(
+        "result: song={} difficulty={} mode={} outcome={} score={} stars={} accuracy={} "
+        "perfect={} good={} cool={} bad={} misses={} empty-taps={} attempts={} "
+        "game={:.1f}s wall={:.2f}s",
+        r.songId, r.difficulty, r.mode, r.outcome, r.score, r.stars, r.accuracy, r.judgements[0],
+        r.judgements[1], r.judgements[2], r.judgements[3], r.misses, r.emptyTaps, r.attempts,
+        gameSeconds, wallSeconds);
+}
+
+void WriteResultJson(const std::string& path, const SessionResult& r, const SyncReport* sync,
+                     int songsFinished) {
+    nlohmann::json j;
+    j["song"] = r.songId;
+    j["difficulty"] = r.difficulty;
+    j["mode"] = r.mode;
+    j["outcome"] = r.outcome;
+    j["notice"] = r.notice;
+    j["score"] = r.score;
+    j["stars"] = r.stars;
+    j["accuracy"] = r.accuracy;
+    j["judgements"] = {{"perfect", r.judgements[0]},
+                       {"good", r.judgements[1]},
+                       {"cool", r.judgements[2]},
+                       {"bad", r.judgements[3]}};
+    j["misses"] = r.misses;
+    j["emptyTaps"] = r.emptyTaps;
+    j["tilesPassed"] = r.tilesPassed;
+    j["attempts"] = r.attempts;
+    j["songsFinished"] = songsFinished;
+    j["storedStars"] = GameStatic::getHighScoreStar(r.songId);
+    j["storedBest"] = GameStatic::getHighScore(r.songId);
+    if (const GameController* gc = GameController::THIS.get()) {
+        j["boxSpeed"] = gc->boxSpeed;
+        j["timeMoving"] = gc->timeMoving;
+        j["distanceMoving"] = gc->distanceMoving;
+    }
+    if (sync) {
+        j["syncTiles"] = sync->errors.size();
+        j["syncRmsMs"] = sync->Rms() * 1000;
+        j["syncMaxMs"] = sync->MaxAbs() * 1000;
+        j["peakMemoryBytes"] = SyncReport::PeakMemoryBytes();
+        j["peakPcmBytes"] = sync->peakPcmBytes;
+    }
+    std::ofstream out(path);
+    out << j.dump(2) << "\n";
+}
+
+void RegisterScenes() {
+    RegisterGalleryScene();
+    GameScene::Register();
+}
+
 }  // namespace
 
 int RunApp(const CommandLine& o) {
     if (!o.dataDir.empty()) Paths::SetPersistentDataPath(o.dataDir);
-    Engine engine;
+    Settings::Load();
+    if (!o.remoteConfig.empty()) Settings::Override("remote_config", o.remoteConfig);
+    GameConfig::LoadDeploymentSettings();
+    Prefs::OpenDefault();
+    if (!o.ads.empty()) AdsManager::ApplyCommandLineMode(o.ads);
+
+    // Headless: a manual clock stepped a frame at a time as fast as the machine goes, with the
+    // loopback audio mixed for exactly that frame first, so a run is exact and repeatable.
+    auto manual = o.headless ? std::make_unique<ManualClock>() : nullptr;
+    ManualClock* clock = manual.get();
+    Engine engine(std::move(manual));
     Time::SetTargetFrameRate(60);
 
     std::string why;
@@ -103,21 +234,81 @@ int RunApp(const CommandLine& o) {
         return EXIT_NO_WINDOW;
     }
     RenderSystem::Install(std::move(renderer));
-    InputSystem::Install(true);
+    InputSystem::Install(!o.headless);
+    AudioSystem* audio =
+        o.headless ? AudioSystem::InstallManualLoopback() : AudioSystem::Install(AudioMode::Auto);
+    Services::InitDefaults();
+    DebugConsoleOverlay::Install();
     Screenshots shots(o);
 
     auto* keys = GameObject::Create("AppKeys");
     keys->AddComponent<AppKeys>();
     DontDestroyOnLoad(keys);
 
-    RegisterGalleryScene();
-    SceneManager::LoadScene(GALLERY_SCENE);
+    RegisterScenes();
+    RunWatch* watch = nullptr;
+    SyncReport* sync = nullptr;
+    if (o.gallery) {
+        SceneManager::LoadScene(GALLERY_SCENE);
+    } else {
+        GameScene::EnsureKeptObjects();
+        if (!StartRun(o)) {
+            engine.Shutdown();
+            return 2;
+        }
+        for (const std::string& line : o.console) DebugConsoleOverlay::RunStartupCommand(line);
+        LaneKeys::Install();
+        if (o.bot) SessionBot::Install(o.botMiss);
+        if (o.syncReport || !o.resultJson.empty()) sync = SyncReport::Install();
+        watch = RunWatch::Install(o);
+        if (!o.screenshotDir.empty())
+            watch->onMoment = [&shots](const std::string& m) { shots.RequestMoment(m); };
+        SceneManager::LoadScene(GameScene::SCENE_NAME);
+    }
     SceneManager::ProcessPendingLoad();  // built before the first frame is drawn
 
-    engine.Run(true, o.frames);
+    const auto wallStart = std::chrono::steady_clock::now();
+    bool gaveUp = false;
+    if (clock) {
+        const uint64_t cap = static_cast<uint64_t>(o.maxSeconds) * 60;
+        uint64_t n = 0;
+        while (!Application::quitRequested()) {
+            if (o.frames > 0 && n >= o.frames) break;
+            if (n >= cap) {
+                gaveUp = true;
+                break;
+            }
+            clock->Advance(FRAME_SECONDS);
+            if (audio) audio->RenderSeconds(FRAME_SECONDS);
+            engine.RunFrame();
+            ++n;
+        }
+    } else {
+        engine.Run(true, o.frames);
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     shots.SaveLast();
+
+    int status = shots.failed() ? EXIT_SCREENSHOT_FAILED : 0;
+    if (!o.gallery) {
+        if (GameController* gc = GameController::THIS.get())
+            if (GameController::lastResult.outcome == "playing") gc->FillResult("playing");
+        const SessionResult& r = GameController::lastResult;
+        std::printf("%s\n", ResultLine(r, wall, Time::time()).c_str());
+        if (!r.notice.empty()) std::printf("notice: %s\n", r.notice.c_str());
+        if (o.syncReport && sync) std::printf("%s\n", sync->Summary().c_str());
+        if (!o.resultJson.empty())
+            WriteResultJson(o.resultJson, r, sync, watch ? watch->songsFinished : 0);
+        if (gaveUp) {
+            std::fprintf(stderr, "brindle: gave up after %d s of game time\n", o.maxSeconds);
+            status = EXIT_GAVE_UP;
+        }
+    }
+    std::fflush(stdout);
+    Prefs::Save();
     engine.Shutdown();
-    return shots.failed() ? EXIT_SCREENSHOT_FAILED : 0;
+    return status;
 }
 
 }  // namespace brindle

@@ -1,13 +1,16 @@
 #pragma once
-// Runs the game for a parsed command line: data folder, renderer (window, offscreen surface or
-// none), input, screenshots, the first scene, the frame loop. Returns the process exit status:
-// 0 fine, 1 a screenshot could not be written, 3 no window could be opened.
+// Runs the game for a parsed command line: data folder, settings, renderer (window, offscreen
+// surface or none), input, audio, services, the session the command line asks for (or the
+// gallery), the bot, screenshots, the frame loop, and the result line of the run. Returns the
+// process exit status: 0 fine, 1 a screenshot could not be written, 2 no such song, 3 no
+// window could be opened, 4 a headless run that never ended (--max-seconds).
 #include "game/app/CommandLine.h"
 
 namespace brindle {
 
 constexpr int EXIT_NO_WINDOW = 3;
 constexpr int EXIT_SCREENSHOT_FAILED = 1;
+constexpr int EXIT_GAVE_UP = 4;
 
 int RunApp(const CommandLine& options);
 

@@ -1,6 +1,7 @@
 #include "game/app/CommandLine.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 
 namespace brindle {
@@ -20,6 +21,14 @@ bool ParseNumber(const std::string& s, T min, T max, T* out) {
     T v{};
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || v < min || v > max) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseSeconds(const std::string& s, float* out) {
+    char* end = nullptr;
+    const float v = std::strtof(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || !(v >= 0) || v > 86400) return false;
     *out = v;
     return true;
 }
@@ -75,6 +84,113 @@ const std::vector<Option>& Options() {
              *e = "--window needs WIDTHxHEIGHT in pixels, 64 to 8192 each, not \"" + v + "\"";
              return false;
          }},
+        {"--gallery", nullptr, "show the renderer's gallery instead of the game",
+         [](CommandLine& c, const std::string&, std::string*) { return c.gallery = true; }},
+        {"--song", "ID", "start a session of this song directly (e.g. tutorial)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (v.empty()) {
+                 *e = "--song needs a song id";
+                 return false;
+             }
+             c.song = v;
+             return true;
+         }},
+        {"--difficulty", "easy|normal|hard", "the chart and tile speed (default normal)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (v == "easy" || v == "normal" || v == "hard") {
+                 c.difficulty = v;
+                 return true;
+             }
+             *e = "--difficulty must be easy, normal or hard, not \"" + v + "\"";
+             return false;
+         }},
+        {"--mode", "story|free", "story: the run goes on through the weeks; free: one list",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (v == "story" || v == "free") {
+                 c.mode = v;
+                 return true;
+             }
+             *e = "--mode must be story or free, not \"" + v + "\"";
+             return false;
+         }},
+        {"--songs", "N", "quit after N finished songs (0: the whole run; headless default 1)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<int>(v, 0, 1000, &c.songs)) return true;
+             *e = "--songs needs a whole number from 0, not \"" + v + "\"";
+             return false;
+         }},
+        {"--bot", nullptr, "a bot plays every tile through the touch path",
+         [](CommandLine& c, const std::string&, std::string*) { return c.bot = true; }},
+        {"--bot-miss", "N", "with --bot: play N tiles, then miss until the song fails",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<int>(v, 0, 1000000, &c.botMiss)) return true;
+             *e = "--bot-miss needs a whole number from 0, not \"" + v + "\"";
+             return false;
+         }},
+        {"--pause-at", "SECONDS", "press Space at this song time, and again --pause-for later",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseSeconds(v, &c.pauseAt)) return true;
+             *e = "--pause-at needs seconds, not \"" + v + "\"";
+             return false;
+         }},
+        {"--pause-for", "SECONDS", "how long --pause-at pauses (default 2)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseSeconds(v, &c.pauseFor)) return true;
+             *e = "--pause-for needs seconds, not \"" + v + "\"";
+             return false;
+         }},
+        {"--background-at", "SECONDS", "send the app to the background at this song time",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseSeconds(v, &c.backgroundAt)) return true;
+             *e = "--background-at needs seconds, not \"" + v + "\"";
+             return false;
+         }},
+        {"--ads", "instant|none|simulated", "how the simulated ad networks behave",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (v == "instant" || v == "none" || v == "simulated") {
+                 c.ads = v;
+                 return true;
+             }
+             *e = "--ads must be instant, none or simulated, not \"" + v + "\"";
+             return false;
+         }},
+        {"--console", "CMD", "run a debug console line at start (may repeat)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (v.empty()) {
+                 *e = "--console needs a command";
+                 return false;
+             }
+             c.console.push_back(v);
+             return true;
+         }},
+        {"--remote-config", "FILE", "read the remote configuration from FILE",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (v.empty()) {
+                 *e = "--remote-config needs a file";
+                 return false;
+             }
+             c.remoteConfig = v;
+             return true;
+         }},
+        {"--sync-report", nullptr, "print the A/V sync and peak memory figures at the end",
+         [](CommandLine& c, const std::string&, std::string*) { return c.syncReport = true; }},
+        {"--progress", nullptr, "headless: print a progress line every 10 s of the song",
+         [](CommandLine& c, const std::string&, std::string*) { return c.progress = true; }},
+        {"--result-json", "FILE", "write the result of the run as JSON to FILE",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (v.empty()) {
+                 *e = "--result-json needs a file";
+                 return false;
+             }
+             c.resultJson = v;
+             return true;
+         }},
+        {"--max-seconds", "N", "headless: give up after N seconds of game time (default 1200)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<int>(v, 1, 86400, &c.maxSeconds)) return true;
+             *e = "--max-seconds needs a whole number above 0, not \"" + v + "\"";
+             return false;
+         }},
     };
     return options;
 }
@@ -113,6 +229,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         }
         if (!opt->apply(c, value, err)) return std::nullopt;
     }
+    if (c.botMiss >= 0 && !c.bot) {
+        *err = "--bot-miss needs --bot";
+        return std::nullopt;
+    }
     if (c.screenshotEvery > 0 && c.screenshotDir.empty()) {
         *err = "--screenshot-every needs --screenshot DIR";
         return std::nullopt;
@@ -133,7 +253,9 @@ std::string CommandLine::HelpText() {
         left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
         out += left + o.help + "\n";
     }
-    out += "\nWithout a display, run with --headless (add --screenshot DIR for pictures).\n";
+    out +=
+        "\nWithout a display, run with --headless (add --screenshot DIR for pictures).\n"
+        "Headless runs go at full speed on a manual clock and print a result line at the end.\n";
     return out;
 }
 

@@ -21,6 +21,26 @@ struct CommandLine {
     int windowWidth = 540;      // pixels
     int windowHeight = 960;
 
+    // ---- the session ----
+    bool gallery = false;               // the renderer's gallery instead of the game
+    std::string song;                   // song id; "" = the first song of the mode
+    std::string difficulty = "normal";  // easy | normal | hard
+    std::string mode;                   // story | free; "" = free with --song, story without
+    int songs = -1;                     // songs to finish before quitting; 0 = the whole run,
+                                        // -1 = 1 headless, the whole run in a window
+    bool bot = false;                   // the bot plays through the touch path
+    int botMiss = -1;                   // >= 0: the bot stops after this many tiles (first attempt)
+    float pauseAt = -1;                 // >= 0: Space at this song time (s), again pauseFor later
+    float pauseFor = 2;                 // seconds paused
+    float backgroundAt = -1;            // >= 0: the app goes to the background at this song time
+    std::string ads;                    // instant | none | simulated; "" = the settings
+    std::vector<std::string> console;   // debug console lines, run at start
+    std::string remoteConfig;           // remote configuration file
+    bool syncReport = false;            // print the A/V sync and memory figures at the end
+    bool progress = false;              // headless: a progress line every 10 s of song
+    std::string resultJson;             // write the result (and per-tile records) here
+    int maxSeconds = 1200;              // headless: give up after this much game time
+
     // Parses argv[1..]. nullopt with *error set ("unknown option --x") on a bad command line.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args,
                                             std::string* error);
