@@ -60,6 +60,8 @@ protected:
         ui->SetHost(session);
         h.Step();
         ui->healthBar->Reset(stage);
+        // Every frame is drawn in software: long frames keep the waits below cheap.
+        h.SetFrameSeconds(0.1);
     }
     void TearDown() override { GameConfig::ResetToDefaults(); }
 
@@ -167,6 +169,7 @@ TEST_F(HudPicturesTest, ResultPanel) {
 
 TEST_F(HudPicturesTest, RevivalPanel) {
     ui->gameResult->showRevivalDialog("Nắng sớm bên hiên", 4321, 15750, 1, 15);
+    h.SetFrameSeconds(0.25);
     h.StepSeconds(6);
     Save("revival");
     EXPECT_NEAR(ui->gameResult->timeImage->fillAmount, 14.0f / 20.0f, 0.02f);
