@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/PrefsDb.h"
@@ -81,7 +82,20 @@ void Set(std::string_view key, PrefsValue value) {
 
 }  // namespace
 
+// Whatever was not flushed yet is committed when the app goes to the background or quits
+// (a phone may kill a backgrounded app without another word).
+static void WatchAppLifetime() {
+    static bool watching = false;
+    if (watching) return;
+    watching = true;
+    Application::onPause.Subscribe([](bool paused) {
+        if (paused) Prefs::OnPauseOrQuit();
+    });
+    Application::onQuit.Subscribe([] { Prefs::OnPauseOrQuit(); });
+}
+
 bool Prefs::Open(const std::string& path) {
+    WatchAppLifetime();
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.db) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "tests/engine/io/TempDir.h"
@@ -119,7 +120,7 @@ TEST_F(PrefsTest, SavedWritesSurviveKillNine) {
         Prefs::SetInt("A", 1);
         if (!Prefs::Save()) _exit(3);
         Prefs::SetString("C", "paused");
-        Prefs::OnPauseOrQuit();
+        Application::SetPaused(true);  // going to the background commits what is pending
         Prefs::SetInt("B", 2);
         raise(SIGKILL);
         _exit(4);
