@@ -14,6 +14,7 @@
 #include "game/progress/LevelController.h"
 #include "game/progress/RemoteConfig.h"
 #include "game/screens/ScreenKit.h"
+#include "game/screens/ScreenTemplates.h"
 #include "game/util/IdleLoops.h"
 
 namespace brindle {
@@ -21,6 +22,7 @@ namespace brindle {
 using namespace engine;
 
 void RegisterHomeScenes() {
+    RegisterScreenTemplates();  // the loading overlay and the toasts both screens use
     SceneManager::Register(HOME_SCENE, BuildHomeScene);
     SceneManager::Register(MODE_SELECT_SCENE, BuildModeSelectScene);
 }

@@ -16,7 +16,8 @@ inline constexpr const char* MODE_SELECT_SCENE = "ModeSelect";
 inline constexpr const char* LEVEL_SELECT_SCENE = "LevelSelect";
 inline constexpr const char* GAME_SCENE = "Game";
 
-// Registers "Home" and "ModeSelect" with the scene manager.
+// Registers "Home" and "ModeSelect" with the scene manager, and the framework's templates
+// they use (loading overlay, toasts) where the app has not registered its own.
 void RegisterHomeScenes();
 
 // The scenes' builders (what the registered scenes run).

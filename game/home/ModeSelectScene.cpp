@@ -281,7 +281,9 @@ void BuildModeSelectScene() {
     RectTransform* screen = HomeArt::NewScreen("ModeSelectCanvas", "art/ui/home_bg");
     BuildModeChoice(controller, screen);
     BuildWeekPanel(controller, screen);
-    ToastHolder::CreateIn(screen);
+    // Toasts rise below the mode buttons, clear of the banner along the bottom.
+    ToastHolder* toasts = ToastHolder::CreateIn(screen);
+    static_cast<RectTransform*>(toasts->transform())->SetAnchoredPosition({0, -300});
 }
 
 }  // namespace brindle

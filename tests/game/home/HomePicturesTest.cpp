@@ -98,4 +98,9 @@ TEST_F(HomePicturesTest, ModeChoiceAndWeeks) {
     Press("NextModeButton");
     h.StepSeconds(0.3);
     Save("week-locked-hard");
+
+    Press("BackButton");
+    Press("FreePlayButton");
+    h.StepSeconds(0.6);
+    EXPECT_FALSE(HasPlaceholder(Save("free-play-coming")));
 }

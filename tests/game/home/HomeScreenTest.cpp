@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioTesting.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioManager2.h"
 #include "game/home/HomeController.h"
@@ -118,4 +119,14 @@ TEST_F(HomeScreenTest, OnlyTheHomeScreenCountsAStart) {
     Open("Home");
     h.Step();
     EXPECT_EQ(UserLocalData::GetNumberTimePlayGame(), 4);
+}
+
+TEST_F(HomeScreenTest, TheMenuTrackIsARealClipThatTheKeptAudioManagerPlays) {
+    ASSERT_NE(engine::InstallLoopbackAudio(h), nullptr);
+    h.LoadScene("Home");  // the scene's own audio manager this time
+    auto* music = brindle::AudioManager2::Instance();
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(h.StepUntil([music] { return music->GetBgmClip() && !music->isFading(); }, 120));
+    EXPECT_TRUE(music->audioSouceMusic->isPlaying());
+    EXPECT_FALSE(h.log().Contains("Not found BGMusic"));
 }
