@@ -8,6 +8,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/audio/IAudioBase.h"
+#include "game/hud/GameResult.h"
 #include "game/hud/HighScore.h"
 #include "game/hud/Scoring.h"
 #include "game/progress/GameStatic.h"
@@ -71,6 +72,19 @@ void GameUI::Start() {
         best->RefreshInfo(song ? song->id : std::string());
     }
     UpdateScoreInfo();
+}
+
+bool GameUI::PanelShowing() const {
+    auto up = [](const engine::Ref<engine::GameObject>& g) { return g && g->activeSelf(); };
+    if (up(pausePopup) || up(gReplayScreen) || up(gGameOver)) return true;
+    GameResult* result = gameResult.get();
+    return result && (result->isShowGameResult() || result->isShowRevivalDialog());
+}
+
+void GameUI::Update() {
+    if (!pauseButton) return;
+    const bool show = !PanelShowing();
+    if (pauseButton->gameObject()->activeSelf() != show) pauseButton->gameObject()->SetActive(show);
 }
 
 // ---- count-in ----
@@ -200,9 +214,13 @@ void GameUI::RewardFailed() {
 // ---- pause ----
 
 void GameUI::OnPauseButtonClick(engine::GameObject* popup) {
+    GameUIHost* session = host();
+    if (session) {
+        session->PauseGame();
+        if (!session->sessionPaused()) return;  // nothing to resume: no popup
+    }
     StopGameCount();
     if (popup) popup->SetActive(true);
-    if (GameUIHost* session = host()) session->PauseGame();
 }
 
 void GameUI::OnPauseScreenPlayButtonClick(engine::GameObject* popup) {

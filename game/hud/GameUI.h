@@ -78,8 +78,9 @@ public:
     }
     GameUIHost* host() const;
 
-    void Awake() override;  // wires the buttons
-    void Start() override;  // the song's best, the summary line
+    void Awake() override;   // wires the buttons
+    void Start() override;   // the song's best, the summary line
+    void Update() override;  // the pause button hides while a panel covers the session
 
     // ---- called by the session ----
     // Restarts the count-in (a running one is dropped first). Does not gate the session.
@@ -98,7 +99,7 @@ public:
     // Retry: reward earned → the attempt's score is added to the run and the song restarts;
     // no ad or skipped → game over. A second tap while the ad is up is ignored.
     void ShowAdsRewardToRevival();
-    // Shows the popup, drops the count-in, pauses the session.
+    // Pauses the session; when that took, drops the count-in and shows the popup.
     void OnPauseButtonClick(engine::GameObject* popup);
     // Hides the popup and resumes the session (its pre-game step starts a new count-in).
     void OnPauseScreenPlayButtonClick(engine::GameObject* popup);
@@ -106,6 +107,8 @@ public:
 
     // The summary's values: song singer and name from the level state.
     std::string ScoreInfo() const;
+    // A window is over the session (pause, replay, game over, result or revival).
+    bool PanelShowing() const;
 
 private:
     engine::Routine CountDown();

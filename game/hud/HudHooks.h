@@ -26,6 +26,9 @@ public:
     virtual void GoToHome() = 0;  // leave for Home (story) or LevelSelect (free play)
     virtual void gameOver() = 0;  // state GAME_OVER, game-over panel, score to the run
     virtual void ReloadScene() = 0;  // a new attempt at the current song
+    // The session is in state PAUSE. The pause popup shows only when the pause took (a tap
+    // during the opening scenes or the end of the song pauses nothing, so no popup either).
+    virtual bool sessionPaused() const { return true; }
 };
 
 using RewardedAdFn = std::function<void(

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/hud/GameResult.h"
 #include "game/hud/GameUI.h"
 #include "game/hud/HealthBar.h"
 #include "game/hud/HighScore.h"
@@ -100,6 +101,26 @@ TEST_F(GameUITest, PauseDuringTheCountInThenResume) {
     ui->pausePlayButton->Press();
     EXPECT_FALSE(ui->pausePopup->activeSelf());
     EXPECT_EQ(session->calls, (std::vector<std::string>{"PauseGame", "ResumeGame"}));
+}
+
+TEST_F(GameUITest, NoPopupWhenThereIsNothingToPause) {
+    // During the opening scenes or after the song the session does not pause.
+    session->pauses = false;
+    ui->StartGameCount();
+    h.StepSeconds(0.7);
+    ui->pauseButton->Press();
+    EXPECT_FALSE(ui->pausePopup->activeSelf());
+    EXPECT_TRUE(ui->gStartGameCountDown->activeSelf()) << "the count-in goes on";
+    EXPECT_EQ(session->calls, (std::vector<std::string>{"PauseGame"}));
+}
+
+TEST_F(GameUITest, PauseButtonHidesWhileAPanelIsUp) {
+    ui->gameResult->ShowResult("Nắng sớm", 10, 20, 1, 10, [] {});
+    h.Step();
+    EXPECT_FALSE(ui->pauseButton->gameObject()->activeSelf());
+    ui->gameResult->hideGameResult();
+    h.Step();
+    EXPECT_TRUE(ui->pauseButton->gameObject()->activeSelf());
 }
 
 TEST_F(GameUITest, SummaryLine) {

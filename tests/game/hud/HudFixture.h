@@ -82,6 +82,7 @@ public:
 class FakeSession : public engine::Component, public brindle::GameUIHost {
 public:
     int score = 0, misses = 0, passed = 0;
+    bool pauses = true;  // PauseGame takes (state PAUSE)
     std::vector<std::string> calls;
 
     int sessionScore() const override { return score; }
@@ -92,6 +93,7 @@ public:
     void GoToHome() override { calls.push_back("GoToHome"); }
     void gameOver() override { calls.push_back("gameOver"); }
     void ReloadScene() override { calls.push_back("ReloadScene"); }
+    bool sessionPaused() const override { return pauses; }
 
     static FakeSession* Create() {
         return engine::GameObject::Create("Session")->AddComponent<FakeSession>();
