@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/hud/GameSounds.h"
 #include "game/hud/GameUI.h"
 #include "game/hud/HealthBar.h"
 #include "game/hud/HighScore.h"
@@ -282,4 +285,25 @@ TEST_F(HudPartsTest, BestScoreLabel) {
     high->RefreshInfo("week-3");
     EXPECT_TRUE(go->activeSelf());
     EXPECT_EQ(label->text, "Highscore: 40");
+}
+
+TEST_F(HudPartsTest, SoundHolderTakesTheStoredSwitches) {
+    GameStatic::saveMusicSetting(false);
+    GameStatic::saveSoundSetting(true);
+    auto* sounds = engine::GameObject::Create("GameSounds")->AddComponent<GameSounds>();
+    EXPECT_EQ(GameSounds::ins(), sounds);
+    h.Step();
+    EXPECT_FLOAT_EQ(sounds->audioMusic->volume(), 0);
+    EXPECT_FLOAT_EQ(sounds->audioSound->volume(), 1);
+    ASSERT_EQ(sounds->starResult.size(), 3u);
+    EXPECT_TRUE(sounds->starResult[2]) << "Audio/starResult3 from the assets";
+    sounds->setMusic(true);
+    sounds->setSound(false);
+    EXPECT_FLOAT_EQ(sounds->audioMusic->volume(), 1);
+    EXPECT_FLOAT_EQ(sounds->audioSound->volume(), 0);
+    sounds->playStarResult(0);  // outside 1…3: nothing, no crash
+    sounds->playStarResult(4);
+    engine::Destroy(sounds->gameObject());
+    h.Step();
+    EXPECT_EQ(GameSounds::ins(), nullptr);
 }
