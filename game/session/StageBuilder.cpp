@@ -1,5 +1,6 @@
 #include "game/session/StageBuilder.h"
 
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -187,6 +188,31 @@ JudgementLabels BuildJudgement(const json& j, engine::Transform* parent, const s
     return out;
 }
 
+// The text piece of a conversation box, its top lowered below any name tag that reaches into
+// it: the tags stand over the box's top edge, and the first line must stay readable.
+json TextClearOfNameTags(const json& dialog) {
+    json text = Member(dialog, "text");
+    if (!text.is_object()) return text;
+    const Vector2 anchor = Vec2(text, "anchor", {0.5f, 0});
+    const Vector2 centre = Vec2(text, "position", {0, 0});
+    const Vector2 size = Vec2(text, "size", {100, 100});
+    float top = centre.y + size.y / 2;
+    const float bottom = centre.y - size.y / 2;
+    for (const char* side : {"opPlayer", "myPlayer"}) {
+        const json& portrait = Member(dialog, side);
+        const json& tag = Member(portrait, "nameTag");
+        if (!tag.is_object() || Vec2(portrait, "anchor", {0.5f, 0}) != anchor) continue;
+        const Vector2 at = Vec2(tag, "position", {0, 0});
+        const Vector2 tagSize = Vec2(tag, "size", {0, 0});
+        const bool across = std::fabs(at.x - centre.x) < (tagSize.x + size.x) / 2;
+        const float tagBottom = at.y - tagSize.y / 2;
+        if (across && tagBottom < top && tagBottom > bottom) top = tagBottom - 4;
+    }
+    text["position"] = json::array({centre.x, (top + bottom) / 2});
+    text["size"] = json::array({size.x, top - bottom});
+    return text;
+}
+
 void RegisterPart(const std::string& name,
                   std::function<engine::GameObject*(engine::Transform*)> b) {
     engine::Templates::Register(name, std::move(b));
@@ -347,13 +373,14 @@ engine::GameObject* StageBuilder::BuildDialog(const json& j, const std::string& 
     dialog->isRandomText = Json::Get<bool>(j, "isRandomText", false);
     dialog->dialogTextId = Str(j, "dialogTextId");
 
-    dialog->opPlayer = Portrait(root, "OpPlayer", Member(j, "opPlayer"), label);
-    dialog->myPlayer = Portrait(root, "MyPlayer", Member(j, "myPlayer"), label);
+    // The box first: the portraits stand over its top edge with their name tags readable.
     engine::Image* box = PieceImage(root, "Box", Member(j, "box"), {0.5f, 0}, label);
     box->raycastTarget = true;  // a tap on the box skips
+    dialog->opPlayer = Portrait(root, "OpPlayer", Member(j, "opPlayer"), label);
+    dialog->myPlayer = Portrait(root, "MyPlayer", Member(j, "myPlayer"), label);
 
     const json& t = Member(j, "text");
-    auto* textRect = Piece(root, "Text", t, {0.5f, 0});
+    auto* textRect = Piece(root, "Text", TextClearOfNameTags(j), {0.5f, 0});
     auto* text = textRect->gameObject()->AddComponent<engine::Text>();
     text->fontSize = Float(t, "fontSize", 26);
     text->color = ReadColor(Member(t, "color"), engine::Color::FromBytes(35, 25, 66));

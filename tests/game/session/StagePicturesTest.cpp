@@ -18,6 +18,7 @@
 #include "game/session/BoxBase.h"
 #include "game/session/BoxTemplate.h"
 #include "game/session/CameraFocus.h"
+#include "game/session/Dialog.h"
 #include "game/session/StageBuilder.h"
 #include "game/session/TestCharacterController.h"
 
@@ -193,6 +194,36 @@ TEST_F(StagePicturesTest, StagesAtRestSingingAndMissing) {
         engine::Destroy(field);
         h.Step();
     }
+}
+
+TEST_F(StagePicturesTest, ConversationOverTheStage) {
+    StageBuilder::RegisterStage("tutorial");
+    auto* stageRoot = engine::Templates::Instantiate("maps/tutorial");
+    ASSERT_NE(stageRoot, nullptr);
+    auto* map = stageRoot->GetComponent<MapData>();
+    camera->backgroundColor = map->clearColor;
+    Dialog* dialog = nullptr;
+    for (const auto& entry : map->listStartAnimation)
+        if (auto* d = entry->GetComponent<Dialog>()) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    h.Step();
+    const engine::PixelImage before = renderer->ReadPixels();
+    dialog->Load("maps/tutorialDialogue", nullptr);
+    h.StepSeconds(0.3);
+    const engine::PixelImage typing = renderer->ReadPixels();
+    dialog->Skip();  // the whole first line
+    h.Step();
+    const engine::PixelImage opponent = renderer->ReadPixels();
+    dialog->Skip();  // the player answers
+    dialog->Skip();
+    h.Step();
+    const engine::PixelImage player = renderer->ReadPixels();
+    // The box (its middle, 150 reference pixels up) covers the stage while it is open.
+    EXPECT_NE(opponent.At(W / 2, H - 150), before.At(W / 2, H - 150));
+    // The portraits take turns: the opponent's on the left, the player's on the right.
+    EXPECT_NE(opponent.At(W / 2 - 150, H - 330), player.At(W / 2 - 150, H - 330));
+    EXPECT_NE(opponent.At(W / 2 + 150, H - 330), player.At(W / 2 + 150, H - 330));
+    Save(Row({typing, opponent, player}), "conversation-tutorial");
 }
 
 class SingerPosesTest : public StagePicturesTest {
