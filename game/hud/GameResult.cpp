@@ -235,24 +235,32 @@ bool GameResult::isShowRevivalDialog() const {
 }
 
 void GameResult::showAdsRewardToRevival() {
+    if (adPending_) return;  // the ad of the first tap is still up
+    adPending_ = true;
     engine::Ref<GameResult> self(this);
     auto onReward = [self] {
-        if (self && self->reloadScene) self->reloadScene();
+        if (!self || !self->adPending_) return;
+        self->adPending_ = false;
+        if (self->reloadScene) self->reloadScene();
     };
     auto onNoAd = [self] {
-        if (!self) return;
+        if (!self || !self->adPending_) return;
+        self->adPending_ = false;
         const int state = self->sessionState ? self->sessionState() : GAME_OVER;
         if (state == GAME_OVER && !self->isShowGameResult()) {
             self->hideRevivalDialog();
             self->showGameResult();
         }
     };
+    auto onSkipped = [self] {
+        if (self) self->adPending_ = false;  // the offer stays up, its ring runs on
+    };
     if (!showRewardedAd) {
         engine::Log::Info("GameResult: no rewarded ad to show");
         onNoAd();
         return;
     }
-    showRewardedAd(onReward, onNoAd, nullptr);  // skipped: the offer stays up, its ring runs on
+    showRewardedAd(onReward, onNoAd, onSkipped);
 }
 
 // ---- rank ----

@@ -107,6 +107,7 @@ private:
 
     std::function<void()> onContinue_;
     float continueDeadline_ = 0;  // real seconds since start-up
+    bool adPending_ = false;      // a revival ad is up: further taps wait for its outcome
     int showSerial_ = 0;  // bumps on every show/hide, so late star calls of an old show drop
 };
 

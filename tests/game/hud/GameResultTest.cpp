@@ -170,12 +170,23 @@ TEST_F(GameResultTest, RevivalAdOutcomes) {
 
     result->showRevivalDialog("Nắng sớm", 10, 20, 0, 10);
     result->revivalButton->Press();
+    result->revivalButton->Press();  // while the ad is up
+    EXPECT_EQ(ads.requests, 1);
     ads.reward();
+    ads.noAd();  // a late second outcome changes nothing
     EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(result->isShowRevivalDialog());
+
+    // Skipped: the offer stays and can be taken again.
+    result->showAdsRewardToRevival();
+    ads.skipped();
+    EXPECT_TRUE(result->isShowRevivalDialog());
+    EXPECT_EQ(ads.requests, 2);
 
     // No ad while the session is still ending: the offer stays.
     state = 4;  // PRE_GAME_OVER
     result->showAdsRewardToRevival();
+    EXPECT_EQ(ads.requests, 3);
     ads.noAd();
     EXPECT_TRUE(result->isShowRevivalDialog());
     // No ad at game over: the result panel instead.
