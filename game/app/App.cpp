@@ -24,6 +24,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/services/Services.h"
 #include "engine/ui/DebugConsoleOverlay.h"
 #include "game/ads/AdsManager.h"
@@ -234,6 +235,9 @@ int RunApp(const CommandLine& o) {
         return EXIT_NO_WINDOW;
     }
     RenderSystem::Install(std::move(renderer));
+    // Nothing headless is seen unless pictures are asked for: the art is rasterised at the
+    // smallest scale then, a sixteenth of the pixels.
+    if (o.headless && o.screenshotDir.empty()) Texture::SetSvgScale(0.25f);
     InputSystem::Install(!o.headless);
     AudioSystem* audio =
         o.headless ? AudioSystem::InstallManualLoopback() : AudioSystem::Install(AudioMode::Auto);

@@ -1,5 +1,6 @@
 #include "game/app/RunWatch.h"
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "game/gameplay/GameController.h"
 #include "game/hud/GameResult.h"
 #include "game/hud/GameUI.h"
+#include "game/session/BoxBase.h"
 #include "game/session/Dialog.h"
 
 namespace brindle {
@@ -145,13 +147,31 @@ void RunWatch::Moments(GameController& gc) {
         const std::string name = fmt::format("s{}-{}", sessionIndex_, s.name);
         if (taken_.insert(name).second) Moment(name);
     }
-    // Once more in the thick of the song, halfway through.
-    MusicController* mc = gc.musicController.get();
-    if (phase == "playing" && mc && gc.musicStarted() &&
-        mc->GetCurrentTimePlay() >= 0.5f * mc->totalTimePlay) {
-        const std::string name = fmt::format("s{}-playing-mid", sessionIndex_);
-        if (taken_.insert(name).second) Moment(name);
+    if (phase == "playing") PlayingMoments(gc);
+}
+
+void RunWatch::PlayingMoments(GameController& gc) {
+    // Pictures of the play itself: the count-in's "GO" with the first tiles coming, a player
+    // tile meeting the line among others, a hold, and the middle of the song.
+    int onScreen = 0;
+    bool atLine = false, holding = false;
+    const float line = gc.tapLineHeight();
+    for (BoxBase* tile : gc.TilesInUse()) {
+        const float y = tile->worldHeight();
+        if (y < gc.topMarkerHeight() && y + tile->sizeY > gc.bottomMarkerHeight()) ++onScreen;
+        if (!tile->isOpponent && !tile->isTouched && y > line && y - line < 1.2f) atLine = true;
+        if (!tile->isOpponent && tile->canTouchLong && !tile->isCalculateScore) holding = true;
     }
+    MusicController* mc = gc.musicController.get();
+    const float t = mc && gc.musicStarted() ? mc->GetCurrentTimePlay() : 0;
+    auto shot = [&](const char* what, bool when) {
+        const std::string name = fmt::format("s{}-{}", sessionIndex_, what);
+        if (when && taken_.insert(name).second) Moment(name);
+    };
+    shot("countin-go", gc.gameUI && gc.gameUI->isCountingDown() && onScreen > 0);
+    shot("playing", atLine && onScreen >= 3);
+    shot("playing-hold", holding && onScreen >= 2);
+    shot("playing-mid", mc && t >= 0.5f * mc->totalTimePlay && onScreen >= 3);
 }
 
 void RunWatch::Moment(const std::string& name) {

@@ -35,6 +35,7 @@ private:
     void SessionOver(const std::string& outcome);
     void ScriptedPause(GameController& gc);
     void Moments(GameController& gc);
+    void PlayingMoments(GameController& gc);
     void Moment(const std::string& name);
     void Progress(GameController& gc);
 

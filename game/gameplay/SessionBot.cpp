@@ -161,7 +161,9 @@ void SessionBot::PressInterface(GameController& gc) {
         panelSince_ = now;
         panelTapped_ = false;
     }
-    if (!button || panelTapped_ || now - panelSince_ < UI_TAP_DELAY) return;
+    // The result panel is left up a little longer, so its stars have grown in.
+    const float wait = result && up == result->resultScreen.get() ? RESULT_TAP_DELAY : UI_TAP_DELAY;
+    if (!button || panelTapped_ || now - panelSince_ < wait) return;
     panelTapped_ = TapButton(button);
 }
 

@@ -29,10 +29,11 @@ class GameController;
 
 class SessionBot : public engine::Component {
 public:
-    static constexpr int FINGER_BASE = 1100;       // lanes: +0..3 and +4..7 (every other tap)
-    static constexpr int UI_FINGER = 1190;         // interface taps
-    static constexpr float UI_TAP_DELAY = 0.6f;    // s a panel is up before the bot taps it
-    static constexpr float DIALOG_TAP_GAP = 0.3f;  // s between taps on a conversation
+    static constexpr int FINGER_BASE = 1100;         // lanes: +0..3 and +4..7 (every other tap)
+    static constexpr int UI_FINGER = 1190;           // interface taps
+    static constexpr float UI_TAP_DELAY = 1.5f;      // s a panel is up before the bot taps it
+    static constexpr float RESULT_TAP_DELAY = 3.0f;  // s for the result panel (stars grown)
+    static constexpr float DIALOG_TAP_GAP = 0.3f;    // s between taps on a conversation
 
     int missAfter = -1;
     int tapsThisAttempt = 0;  // player tiles the bot has pressed in the running attempt
