@@ -140,7 +140,13 @@ engine::Routine GameController::StartGameCor(float ms, bool isPause) {
     if (isPause) {
         // Paused before the audio had started: the loop step starts it when the tiles get
         // there, from the matching point of the song.
-        if (musicStarted_ && musicController) musicController->PlayMusic();
+        if (musicStarted_ && musicController) {
+            // From the point the tiles stand at: a pause taken in a frame whose sound had
+            // already moved on (the pause key read before the tiles' step) must not leave the
+            // sound a frame ahead for the rest of the song.
+            musicController->SetTimePlayMusic(currentTimePlayNote - timeMoving);
+            musicController->PlayMusic();
+        }
         co_return;
     }
     currentTimeMusic = static_cast<float>(timeWaitBeforStart);  // tiles move from the next frame
