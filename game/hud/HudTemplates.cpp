@@ -40,6 +40,7 @@ constexpr float BAND_TOP = 12 * ART_SCALE;  // the panels' orange title band, ca
 constexpr float BAND_BOTTOM = 96 * ART_SCALE;
 const Color DIM = ScreenKit::INK.WithAlpha(0.72f);
 const Color SHADE = Color::Black().WithAlpha(0.35f);
+constexpr float PORTRAIT_INSET = 80;  // canvas units the portraits' track is short at each end
 
 RectTransform* Full(std::string_view name, Transform* parent) {
     RectTransform* rt = ScreenKit::NewRect(name, parent);
@@ -132,8 +133,11 @@ void BuildHealthBar(GameUI& ui, Transform* hud) {
     Picture("Frame", root, "art/hud/health_frame", {640, 64});
 
     // The portraits ride on the split: the slider runs right to left, so its value (the
-    // player's share) puts the handle where the opponent's fill ends.
-    RectTransform* track = ScreenKit::NewRect("IconSlider", root, barArt * ART_SCALE);
+    // player's share) puts the handle where the opponent's fill ends. Its track is a little
+    // shorter than the bar, so at full or no health the faces stay on the bar and on screen.
+    const Vector2 barSize = barArt * ART_SCALE;
+    RectTransform* track =
+        ScreenKit::NewRect("IconSlider", root, {barSize.x - 2 * PORTRAIT_INSET, barSize.y});
     RectTransform* handle = ScreenKit::NewRect("Handle", track, {0, 0});
     handle->SetAnchors({0.5f, 0}, {0.5f, 1});
     handle->SetSizeDelta({0, 0});

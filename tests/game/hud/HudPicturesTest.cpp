@@ -12,6 +12,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTesting.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/hud/GameResult.h"
 #include "game/hud/GameUI.h"
@@ -173,4 +175,18 @@ TEST_F(HudPicturesTest, RevivalPanel) {
     h.StepSeconds(6);
     Save("revival");
     EXPECT_NEAR(ui->gameResult->timeImage->fillAmount, 14.0f / 20.0f, 0.02f);
+}
+
+TEST_F(HudPicturesTest, FullHealthKeepsTheFacesOnScreen) {
+    ui->healthBar->Increase(30);
+    h.StepSeconds(0.6);
+    Save("health-full");
+    engine::Vector3 corners[4];
+    ui->healthBar->opIcon->rectTransform()->GetWorldCorners(corners);
+    EXPECT_GE(corners[0].x, 0) << "the opponent's face is not cut by the screen's edge";
+    ui->healthBar->Decrease(30);
+    h.StepSeconds(0.6);
+    Save("health-empty");
+    ui->healthBar->myIcon->rectTransform()->GetWorldCorners(corners);
+    EXPECT_LE(corners[2].x, 540);
 }
