@@ -45,22 +45,38 @@ void CommonUITools::SetInitProperties(GameObject* obj, Vector3 position, Vector3
     }
 }
 
+namespace {
+
+struct Fetch {
+    bool done = false;
+    TexturePtr texture;
+};
+
+// Kept out of the routine's body: g++ 12 destroys the captures of lambdas made inside a
+// coroutine twice.
+std::shared_ptr<Fetch> StartFetch(const std::string& path) {
+    auto fetch = std::make_shared<Fetch>();
+    GetTexture(path, [fetch](TexturePtr tex, const HttpRequest&) {
+        fetch->texture = std::move(tex);
+        fetch->done = true;
+    });
+    return fetch;
+}
+
+std::function<bool()> IsDone(std::shared_ptr<Fetch> fetch) {
+    return [fetch] { return fetch->done; };
+}
+
+}  // namespace
+
 Routine CommonUITools::ImageLoad(RawImage* rawImage, std::string imagePath,
                                  std::function<void()> completeCb, std::function<void()> failCb,
                                  bool showLoading) {
     Ref<RawImage> target(rawImage);
-    struct Result {
-        bool done = false;
-        TexturePtr texture;
-    };
-    auto result = std::make_shared<Result>();
-    GetTexture(imagePath, [result](TexturePtr tex, const HttpRequest&) {
-        result->texture = std::move(tex);
-        result->done = true;
-    });
+    std::shared_ptr<Fetch> result = StartFetch(imagePath);
     if (showLoading)
         if (AlphaLoading* overlay = AlphaLoading::Instance()) overlay->StartLoading();
-    co_await WaitUntil([result] { return result->done; });
+    co_await WaitUntil(IsDone(result));
     if (showLoading)
         if (AlphaLoading* overlay = AlphaLoading::Instance()) overlay->EndLoading();
 
