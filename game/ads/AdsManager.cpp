@@ -48,7 +48,9 @@ AdsManager* AdsManager::Place() {
         auto* go = engine::GameObject::Create("AdsManager");
         go->AddComponent<AdsManager>();
     }
-    SimulatedAdPresenter::Install();
+    // "ads.presenter" off: nothing is drawn and the simulated viewer ends each ad as the
+    // ads.<network>.viewer setting says (headless runs that nobody clicks through).
+    if (engine::Settings::GetBool(SETTING_PRESENTER, true)) SimulatedAdPresenter::Install();
     return ins();
 }
 

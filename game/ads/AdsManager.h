@@ -41,7 +41,7 @@ class AdsManager : public engine::Component, public IInterstitialAds {
 public:
     static AdsManager* ins() { return ins_.get(); }
     // The kept manager object for the first scene, with the on-screen ad presenter plugged
-    // in; the existing manager when there is one.
+    // in unless the setting "ads.presenter" is off; the existing manager when there is one.
     static AdsManager* Place();
     // The app's "--ads MODE": "instant" (every ad fills and shows in no time), "none" (no ad
     // ever fills) or "simulated" (the ads.* settings). Remakes both simulated networks, so
@@ -54,6 +54,7 @@ public:
     static constexpr const char* SETTING_A_FULL_VIDEO_ID = "ads.a.interstitial_id";
     static constexpr const char* SETTING_A_REWARD_VIDEO_ID = "ads.a.rewarded_id";
     static constexpr const char* SETTING_B_GAME_ID = "ads.b.game_id";
+    static constexpr const char* SETTING_PRESENTER = "ads.presenter";  // on (default) | off
     static constexpr const char* NETWORK_B_REWARDED_PLACEMENT = "rewardedVideo";
 
     // ---- the scene's configuration ----

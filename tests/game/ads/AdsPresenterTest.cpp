@@ -143,6 +143,18 @@ TEST(AdsPresenter, CommandLineModes) {
     }
 }
 
+TEST(AdsPresenter, WithThePresenterOffTheViewerSettingEndsTheAds) {
+    PresentedWorld w;
+    engine::Settings::Override(AdsManager::SETTING_PRESENTER, "off");
+    w.Place();
+    EXPECT_EQ(engine::AdsDisplay::presenter(), nullptr);
+    w.Settle();
+    RewardOutcome out;
+    w.Rewarded(out);
+    w.h.StepSeconds(2.5);  // watched to its end by the invisible viewer
+    EXPECT_EQ(out.success, 1);
+}
+
 // ---- pictures ----
 
 class AdsPictures : public ::testing::Test {
