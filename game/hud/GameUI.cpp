@@ -1,5 +1,6 @@
 #include "game/hud/GameUI.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/anim/TransformTweens.h"
@@ -22,9 +23,11 @@ SongRef CurrentSong() {
     return level ? level->GetCurrentSong() : nullptr;
 }
 
-int BestOfCurrentSong() {
+// The song's best as it stands once this attempt is counted: every way out of a lost song
+// (retry or game over) adds its score to the level state, which keeps the best.
+int BestWith(int attemptScore) {
     SongRef song = CurrentSong();
-    return song ? GameStatic::getHighScore(song->id) : 0;
+    return std::max(song ? GameStatic::getHighScore(song->id) : 0, attemptScore);
 }
 
 void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
@@ -154,8 +157,9 @@ void GameUI::ShowReplayScreen() {
     StopGameCount();
     if (pausePopup) pausePopup->SetActive(false);
     GameUIHost* session = host();
-    SetText(replayScoreText, "Điểm: " + std::to_string(session ? session->sessionScore() : 0));
-    SetText(replayBestText, "Điểm cao: " + std::to_string(BestOfCurrentSong()));
+    const int score = session ? session->sessionScore() : 0;
+    SetText(replayScoreText, "Điểm: " + std::to_string(score));
+    SetText(replayBestText, "Điểm cao: " + std::to_string(BestWith(score)));
     adPending_ = false;
     if (replayRetryButton) replayRetryButton->interactable = true;
     if (pauseButton) pauseButton->gameObject()->SetActive(false);
@@ -167,8 +171,9 @@ void GameUI::ShowGameOver() {
     if (pausePopup) pausePopup->SetActive(false);
     if (pauseButton) pauseButton->gameObject()->SetActive(false);
     GameUIHost* session = host();
-    SetText(gameOverScoreText, "Điểm: " + std::to_string(session ? session->sessionScore() : 0));
-    SetText(gameOverBestText, "Điểm cao: " + std::to_string(BestOfCurrentSong()));
+    const int score = session ? session->sessionScore() : 0;
+    SetText(gameOverScoreText, "Điểm: " + std::to_string(score));
+    SetText(gameOverBestText, "Điểm cao: " + std::to_string(BestWith(score)));
     if (gGameOver) gGameOver->SetActive(true);
 }
 

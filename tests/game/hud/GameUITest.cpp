@@ -183,6 +183,10 @@ TEST_F(GameUITest, GameOverPanelReplacesTheReplayScreen) {
     EXPECT_FALSE(ui->gReplayScreen->activeSelf());
     EXPECT_TRUE(ui->gGameOver->activeSelf());
     EXPECT_EQ(ui->gameOverScoreText->text, "Điểm: 250");
+    // A first attempt's score is the best once it is counted, not the 0 stored before it.
+    session->score = 1200;
+    ui->ShowGameOver();
+    EXPECT_EQ(ui->gameOverBestText->text, "Điểm cao: 1200");
     EXPECT_FALSE(ui->pauseButton->gameObject()->activeSelf()) << "nothing left to pause";
 }
 
