@@ -11,8 +11,8 @@
 //   game over  the final panel once the retry was refused or no ad came
 //   result     GameResult: the song's result (and the revival panel)
 //
-//   auto* ui = Templates::Instantiate("GameUI")->GetComponent<GameUI>();
-//   ui->SetHost(controller);                     // GameUIHost
+//   auto* ui = GameUI::Create();                 // the template, registered on first use
+//   ui->SetHost(controller);                     // GameUIHost (override sessionPaused too)
 //   ui->showRewardedAd = [](auto ok, auto none, auto skip) { ads->ShowRewardedAd(...); };
 //   controller->healthBar = ui->healthBar;       // the session drives the bar
 //   ui->UpdateScoreInfo();                       // on every score change and miss
