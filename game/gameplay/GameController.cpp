@@ -66,6 +66,7 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
+    if (!setUpOnStart) return;
     lastResult.outcome = "playing";
     lastResult.notice.clear();
     ++lastResult.attempts;

@@ -123,6 +123,10 @@ public:
     // Writes the current counters into lastResult with `outcome`.
     void FillResult(const std::string& outcome);
 
+    // The first frame builds the session from the level state's current song. A test that
+    // wires the controller itself clears it.
+    bool setUpOnStart = true;
+
     // ---- lifecycle ----
     void Awake() override;
     void Start() override;   // the session set-up
