@@ -208,18 +208,24 @@ void SdlRenderer::DrawQuad(const QuadDraw& q) {
                  static_cast<int>(std::lround(q.uv.height * ph))};
     if (src.w <= 0 || src.h <= 0) return;
     SDL_FRect dst{q.position.x - q.pivot.x * w, q.position.y - q.pivot.y * h, w, h};
+    // Upright copies land on whole pixels from their rounded edges, so quads that share an edge
+    // (the nine pieces of a sliced panel, tiled strips) meet without a seam or an overlap.
+    SDL_Rect snapped{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), 0,
+                     0};
+    snapped.w = static_cast<int>(std::lround(dst.x + dst.w)) - snapped.x;
+    snapped.h = static_cast<int>(std::lround(dst.y + dst.h)) - snapped.y;
     SDL_SetTextureColorMod(tex, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
     SDL_SetTextureAlphaMod(tex, Byte(q.color.a));
     // A negative size mirrors, like a flip.
     bool fx = q.flipX != (q.size.x < 0), fy = q.flipY != (q.size.y < 0);
-    if (q.rotation == 0 && !fx && !fy) {
-        SDL_RenderCopyF(renderer_, tex, &src, &dst);
-        return;
-    }
     if (q.rotation == 0) {
+        if (snapped.w <= 0 || snapped.h <= 0) return;
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+        if (flip == 0)
+            SDL_RenderCopy(renderer_, tex, &src, &snapped);
+        else
+            SDL_RenderCopyEx(renderer_, tex, &src, &snapped, 0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Turned quads go as two textured triangles: the software renderer draws those directly,
