@@ -33,11 +33,12 @@ LANE_X = [-2.4, -0.8, 0.8, 2.4]
 JUDGEMENT = {
     "position": [0, -1.3],  # over the floor, between the singers' feet and the tap line
     "order": 60,
+    # Dark ink on the light badges: the words must read at a glance mid-song.
     "labels": {
-        "PERFECT": {"badge": "art/judge/perfect", "color": "#ffd23f"},
-        "GOOD": {"badge": "art/judge/good", "color": "#42d77d"},
-        "COOL": {"badge": "art/judge/cool", "color": "#19c3ff"},
-        "BAD": {"badge": "art/judge/bad", "color": "#c9c4de"},
+        "PERFECT": {"badge": "art/judge/perfect", "color": "#3a1248"},
+        "GOOD": {"badge": "art/judge/good", "color": "#0f3b22"},
+        "COOL": {"badge": "art/judge/cool", "color": "#0b2f4a"},
+        "BAD": {"badge": "art/judge/bad", "color": "#2b2838"},
     },
 }
 
