@@ -229,6 +229,28 @@ TEST_F(PlayThrough, LongestSongKeepsTilesOnTheBeatWithinItsMemory) {
     EXPECT_NE(r.out.find("sync: "), std::string::npos);
 }
 
+TEST_F(PlayThrough, StoryRunGoesOnToTheNextWeekAfterAnInterstitial) {
+    RunResult r =
+        Keep(Brindle("story", "--bot --ads instant --mode story --song tutorial --songs 2"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.result["songsFinished"], 2);
+    EXPECT_EQ(r.result["song"], "may-trang_nang-som-ben-hien");  // week 1's first song
+    EXPECT_EQ(r.result["mode"], "story");
+    // Between the two songs: the interstitial, then the next song's start.
+    const std::string a = ReadFile(r.dataDir / "analytics.jsonl");
+    const auto done = a.find("\"name\":\"tutorial0\",\"score\"");
+    const auto ad = a.find("\"type\":\"Interstitial\"");
+    const auto next = a.find("\"name\":\"may-trang_nang-som-ben-hien1\",\"status\":\"Start\"");
+    ASSERT_NE(done, std::string::npos) << a;
+    EXPECT_LT(done, ad);
+    EXPECT_LT(ad, next);
+    // The week was opened and the next song unlocked for free play.
+    ASSERT_TRUE(engine::Prefs::Open((r.dataDir / "prefs.db").string()));
+    EXPECT_EQ(engine::Prefs::GetInt("current-week-unlock", 0), 1);
+    EXPECT_TRUE(brindle::GameStatic::isSongUnlock("may-trang_nang-som-ben-hien"));
+    engine::Prefs::Close();
+}
+
 // ---- failing, retrying, game over ----
 
 TEST_F(PlayThrough, FailedSongIsReplayedThroughTheRewardedAd) {
