@@ -62,6 +62,7 @@ std::string GameController::HomeSceneFor(bool storyMode) {
 
 void GameController::Awake() {
     THIS = this;
+    GameStatic::gameController = this;
     engine::Time::SetTargetFrameRate(60);
 }
 

@@ -86,6 +86,11 @@ void GameScene::Register() {
     Toast::RegisterTemplate();
     CommonPopupWindow::RegisterTemplates();
     engine::SceneManager::Register(SCENE_NAME, [] { Build(); });
+    // A debug jump to another song reloads the session the way the session itself does.
+    LevelController::reloadSession = [] {
+        if (auto* audio = AudioManager2::Instance()) audio->StopBGM();
+        engine::SceneManager::LoadScene(SCENE_NAME);
+    };
 }
 
 void GameScene::EnsureKeptObjects() {
