@@ -15,6 +15,7 @@
 #include "game/hud/GameUI.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
+#include "game/progress/RemoteConfig.h"
 #include "game/screens/AlphaLoading.h"
 #include "game/screens/CommonPopupWindow.h"
 #include "game/screens/PopupWindowManager.h"
@@ -102,6 +103,10 @@ void GameScene::EnsureKeptObjects() {
     if (LevelController* level = LevelController::ins()) {
         if (!level->songData) level->songData = SongData::LoadBuiltIn();
         if (!GameStatic::songData) GameStatic::songData = level->songData;
+    }
+    if (!RemoteConfig::ins()) {
+        GameObject* go = GameObject::Create("RemoteConfig");
+        go->AddComponent<RemoteConfig>();
     }
     AudioManager2::Place();
     AdsManager::Place();
