@@ -36,9 +36,11 @@
 #include "game/gameplay/LaneKeys.h"
 #include "game/gameplay/SessionBot.h"
 #include "game/gameplay/SyncReport.h"
+#include "game/home/HomeScenes.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
+#include "game/session/TestCharacterController.h"
 
 namespace brindle {
 
@@ -205,6 +207,14 @@ void WriteResultJson(const std::string& path, const SessionResult& r, const Sync
 void RegisterScenes() {
     RegisterGalleryScene();
     GameScene::Register();
+    RegisterHomeScenes();
+    TestCharacterController::RegisterScene();
+}
+
+// A session straight from the command line (a song, a mode or the bot asked for); otherwise
+// the game opens on its menus like on a phone.
+bool WantsDirectSession(const CommandLine& o) {
+    return o.scene.empty() && (!o.song.empty() || !o.mode.empty() || o.bot);
 }
 
 }  // namespace
@@ -252,8 +262,19 @@ int RunApp(const CommandLine& o) {
     RegisterScenes();
     RunWatch* watch = nullptr;
     SyncReport* sync = nullptr;
+    const bool direct = !o.gallery && WantsDirectSession(o);
     if (o.gallery) {
         SceneManager::LoadScene(GALLERY_SCENE);
+    } else if (!direct) {
+        const std::string first = o.scene.empty() ? std::string(HOME_SCENE) : o.scene;
+        if (!SceneManager::Has(first)) {
+            std::fprintf(stderr, "brindle: no scene \"%s\"\n", first.c_str());
+            engine.Shutdown();
+            return 2;
+        }
+        for (const std::string& line : o.console) DebugConsoleOverlay::RunStartupCommand(line);
+        LaneKeys::Install();
+        SceneManager::LoadScene(first);
     } else {
         GameScene::EnsureKeptObjects();
         if (!StartRun(o)) {
@@ -295,7 +316,7 @@ int RunApp(const CommandLine& o) {
     shots.SaveLast();
 
     int status = shots.failed() ? EXIT_SCREENSHOT_FAILED : 0;
-    if (!o.gallery) {
+    if (direct) {
         if (GameController* gc = GameController::THIS.get())
             if (GameController::lastResult.outcome == "playing") gc->FillResult("playing");
         const SessionResult& r = GameController::lastResult;

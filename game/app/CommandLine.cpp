@@ -86,6 +86,15 @@ const std::vector<Option>& Options() {
          }},
         {"--gallery", nullptr, "show the renderer's gallery instead of the game",
          [](CommandLine& c, const std::string&, std::string*) { return c.gallery = true; }},
+        {"--scene", "NAME", "open this scene first: Home (the default), ModeSelect, TestCharacter",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (v.empty()) {
+                 *e = "--scene needs a scene name";
+                 return false;
+             }
+             c.scene = v;
+             return true;
+         }},
         {"--song", "ID", "start a session of this song directly (e.g. tutorial)",
          [](CommandLine& c, const std::string& v, std::string* e) {
              if (v.empty()) {

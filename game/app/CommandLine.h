@@ -23,6 +23,8 @@ struct CommandLine {
 
     // ---- the session ----
     bool gallery = false;               // the renderer's gallery instead of the game
+    std::string scene;                  // open this registered scene first ("" = Home, or the
+                                        // session when a song, a mode or the bot is asked for)
     std::string song;                   // song id; "" = the first song of the mode
     std::string difficulty = "normal";  // easy | normal | hard
     std::string mode;                   // story | free; "" = free with --song, story without

@@ -82,10 +82,17 @@ void RunWatch::LateUpdate() {
 }
 
 void RunWatch::Follow(GameController& gc) {
-    if (auto* old = session_.get()) old->onSessionOver.Unsubscribe(overToken_);
+    if (auto* old = session_.get()) {
+        old->onSessionOver.Unsubscribe(overToken_);
+        old->onLeave.Unsubscribe(leaveToken_);
+    }
     session_ = &gc;
     ++sessionIndex_;
     overToken_ = gc.onSessionOver.Subscribe([this](const std::string& o) { SessionOver(o); });
+    // A headless run asked for a session; when the session leaves for the menus, it is over.
+    leaveToken_ = gc.onLeave.Subscribe([this](const std::string& scene) {
+        if (o_.headless && scene != "Game") engine::Application::Quit();
+    });
     phase_ = -1;
     nextProgress_ = 10;
 }

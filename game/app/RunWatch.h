@@ -42,6 +42,7 @@ private:
     CommandLine o_;
     engine::Ref<GameController> session_;
     engine::EventToken overToken_;
+    engine::EventToken leaveToken_;
     int sessionIndex_ = 0;
     // scripted pause
     bool pausedByScript_ = false, pauseDone_ = false;
