@@ -209,6 +209,9 @@ public:
     int sessionScore() const override { return score; }
     int sessionMissCount() const override { return missCount; }
     int sessionTilesPassed() const override { return totalNumBoxPass; }
+    // The pause popup shows only when a pause really happened (not during the opening or after
+    // the song).
+    bool sessionPaused() const override { return gameState == PAUSE; }
     void PauseGame() override;
     void ResumeGame() override;
     void GoToHome() override;
