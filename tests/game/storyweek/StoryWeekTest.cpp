@@ -147,11 +147,19 @@ private:
     std::unique_ptr<engine::Harness> h_;
 };
 
-std::string MakeDataDir() {
-    std::string tmpl = (fs::temp_directory_path() / "brindle-storyweek-XXXXXX").string();
-    const char* d = mkdtemp(tmpl.data());
-    return d ? d : "";
-}
+// The player's data folder both starts of the program share; removed at the end, however the
+// test ends.
+struct DataDir {
+    DataDir() {
+        std::string tmpl = (fs::temp_directory_path() / "brindle-storyweek-XXXXXX").string();
+        if (const char* d = mkdtemp(tmpl.data())) path = d;
+    }
+    ~DataDir() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+    std::string path;
+};
 
 // What a best label shows: its text while the best is above 0, hidden otherwise.
 std::string Shown(const brindle::HighScore* best) {
@@ -169,7 +177,8 @@ const brindle::HighScore* BestLabel(const std::string& name) {
 }  // namespace
 
 TEST(StoryWeek, FromHomeThroughWeekOneAndBackAfterARestart) {
-    const std::string dataDir = MakeDataDir();
+    const DataDir folder;
+    const std::string& dataDir = folder.path;
     ASSERT_FALSE(dataDir.empty());
     std::vector<Played> played;
     std::vector<std::string> notes;  // where the flow took a way of its own
@@ -197,6 +206,8 @@ TEST(StoryWeek, FromHomeThroughWeekOneAndBackAfterARestart) {
             << "the tutorial did not end: " << Program::State();
         ASSERT_FALSE(played.empty());
         EXPECT_EQ(played.front().song, "tutorial");
+        RecordProperty("score_tutorial", played.front().score);
+        std::printf("tutorial: score %d stars %d\n", played.front().score, played.front().stars);
         if (Program::Active() != brindle::HOME_SCENE) {
             // The story run goes on into week 1 instead of coming home: leave it the way a
             // player does, through the session's exit.
@@ -273,7 +284,8 @@ TEST(StoryWeek, FromHomeThroughWeekOneAndBackAfterARestart) {
         storyBest = brindle::GameStatic::getHighScore(brindle::PrefKeys::MODE_STORY);
         EXPECT_EQ(weekBest, sum) << "the week's best is its three songs";
         EXPECT_GE(storyBest, sum);
-        std::printf("week-1 best %d, story best %d\n", weekBest, storyBest);
+        std::printf("week-1 best %d, story best %d, after %.0f s of game time\n", weekBest,
+                    storyBest, h.clock().Now());
         RecordProperty("week_1_best", weekBest);
         RecordProperty("story_best", storyBest);
 
@@ -323,11 +335,10 @@ TEST(StoryWeek, FromHomeThroughWeekOneAndBackAfterARestart) {
         h.Step();
         EXPECT_TRUE(controller->weekSelect->gStartGame->activeSelf()) << "week 2 still open";
     }
-    std::error_code ec;
-    fs::remove_all(dataDir, ec);
 
     for (const auto& n : notes) std::printf("flow: %s\n", n.c_str());
-    if (!notes.empty())
+    // A story week is meant to end back at Home; until it does, the run is marked, not passed.
+    if (!notes.empty() && !HasFailure())
         GTEST_SKIP() << "every check passed, but a story run does not come back to Home at the "
                         "end of a week: "
                      << notes.front() << (notes.size() > 1 ? "; " + notes.back() : "");
