@@ -168,16 +168,17 @@ void BuildHealthBar(GameUI& ui, Transform* hud) {
 void BuildHud(GameUI& ui, Transform* canvas) {
     RectTransform* hud = Full("Hud", canvas);
 
-    // The summary on a soft shade at the bottom, readable over any stage.
-    Image* shade = ScreenKit::NewImage("InfoShade", hud, "", {0, 150}, SHADE);
+    // The summary on a soft shade under the best score, readable over any stage; the bottom
+    // of the screen belongs to the banner.
+    Image* shade = ScreenKit::NewImage("InfoShade", hud, "", {0, 140}, SHADE);
     shade->raycastTarget = false;
-    shade->rectTransform()->SetAnchors({0, 0}, {1, 0});
-    shade->rectTransform()->SetPivot({0.5f, 0});
-    shade->rectTransform()->SetSizeDelta({0, 150});
-    shade->rectTransform()->SetAnchoredPosition({0, 0});
+    shade->rectTransform()->SetAnchors({0, 1}, {1, 1});
+    shade->rectTransform()->SetPivot({0.5f, 1});
+    shade->rectTransform()->SetSizeDelta({0, 140});
+    shade->rectTransform()->SetAnchoredPosition({0, -170});
     engine::Text* info = ScreenKit::NewText("TextInfo", hud, "", 38, {1040, 130},
                                             TextAnchor::MiddleCenter, Color::White(), true);
-    Pin(info->rectTransform(), {0.5f, 0}, {0, 10});
+    Pin(info->rectTransform(), {0.5f, 1}, {0, -175});
     info->lineSpacing = 1.1f;
     ui.textInfo = info;
 
