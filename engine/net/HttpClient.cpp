@@ -42,13 +42,13 @@ const char* MethodName(HttpMethod m) {
 // What the log may say about a request: its address with the request's secrets masked (the
 // log masks the registered ones again on its own).
 std::string Describe(const HttpRequestState& s) {
-    return std::string(MethodName(s.spec.method)) + " " + MaskSecrets(s.spec.url, s.spec.secrets);
+    return std::string(MethodName(s.ask.method)) + " " + MaskSecrets(s.ask.url, s.ask.secrets);
 }
 
 void Fail(HttpRequestState& s, std::string error) {
     s.outcome = HttpOutcome::ConnectionError;
     s.status = 0;
-    s.error = MaskSecrets(error, s.spec.secrets);
+    s.error = MaskSecrets(error, s.ask.secrets);
     s.done = true;
 }
 
@@ -152,7 +152,7 @@ const std::string& HttpRequest::error() const {
     return state_ ? state_->error : kEmpty;
 }
 const std::string& HttpRequest::url() const {
-    return state_ ? state_->spec.url : kEmpty;
+    return state_ ? state_->ask.url : kEmpty;
 }
 std::string HttpRequest::header(std::string_view name) const {
     if (!state_) return {};
@@ -210,42 +210,42 @@ HttpClient& HttpClient::Install() {
 
 HttpRequest HttpClient::Post(const std::string& url, std::string body, HttpHeaders headers,
                              HttpCallback callback, HttpOwner owner) {
-    HttpRequestSpec spec;
-    spec.method = HttpMethod::Post;
-    spec.url = url;
-    spec.body = std::move(body);
-    spec.headers = std::move(headers);
-    return Send(std::move(spec), std::move(callback), std::move(owner));
+    HttpRequestSpec ask;
+    ask.method = HttpMethod::Post;
+    ask.url = url;
+    ask.body = std::move(body);
+    ask.headers = std::move(headers);
+    return Send(std::move(ask), std::move(callback), std::move(owner));
 }
 
 HttpRequest HttpClient::GetText(const std::string& url, HttpCallback callback, HttpOwner owner) {
-    HttpRequestSpec spec;
-    spec.url = url;
-    return Send(std::move(spec), std::move(callback), std::move(owner));
+    HttpRequestSpec ask;
+    ask.url = url;
+    return Send(std::move(ask), std::move(callback), std::move(owner));
 }
 
 HttpRequest HttpClient::GetBytes(const std::string& url, HttpCallback callback, HttpOwner owner) {
     return GetText(url, std::move(callback), std::move(owner));
 }
 
-HttpRequest HttpClient::Send(HttpRequestSpec spec, HttpCallback callback, HttpOwner owner) {
+HttpRequest HttpClient::Send(HttpRequestSpec ask, HttpCallback callback, HttpOwner owner) {
     auto s = std::make_shared<HttpRequestState>();
     try {
-        for (auto& secret : spec.secrets)
+        for (auto& secret : ask.secrets)
             if (!secret.empty()) Log::AddSecret(secret);
-        s->spec = std::move(spec);
+        s->ask = std::move(ask);
         s->callback = std::move(callback);
         s->owner = std::move(owner);
-        if (s->spec.maxBodyBytes == 0) s->spec.maxBodyBytes = maxBodyBytes_;
-        if (s->spec.connectTimeout < 0) s->spec.connectTimeout = connectTimeout_;
-        if (s->spec.totalTimeout < 0) s->spec.totalTimeout = totalTimeout_;
+        if (s->ask.maxBodyBytes == 0) s->ask.maxBodyBytes = maxBodyBytes_;
+        if (s->ask.connectTimeout < 0) s->ask.connectTimeout = connectTimeout_;
+        if (s->ask.totalTimeout < 0) s->ask.totalTimeout = totalTimeout_;
 
         if (shutDown_ || !multi_) {
             s->callback = nullptr;
             Fail(*s, "the HTTP client is not running");
             return HttpRequest(s);
         }
-        for (auto& [name, value] : s->spec.headers) {
+        for (auto& [name, value] : s->ask.headers) {
             if (name.empty() || HasLineBreak(name) || HasLineBreak(value) ||
                 name.find(':') != std::string::npos) {
                 Log::Warningf("HTTP: refused a header with a line break or a bad name: {}",
@@ -254,9 +254,9 @@ HttpRequest HttpClient::Send(HttpRequestSpec spec, HttpCallback callback, HttpOw
                 return HttpRequest(s);
             }
         }
-        HttpAddress addr = ClassifyAddress(s->spec.url);
+        HttpAddress addr = ClassifyAddress(s->ask.url);
         if (addr.kind == AddressKind::Network) {
-            if (HasLineBreak(s->spec.url) || s->spec.url.find(' ') != std::string::npos)
+            if (HasLineBreak(s->ask.url) || s->ask.url.find(' ') != std::string::npos)
                 FailSoon(s, "malformed address");
             else
                 StartTransfer(s);
@@ -276,21 +276,21 @@ HttpRequest HttpClient::Send(HttpRequestSpec spec, HttpCallback callback, HttpOw
 void HttpClient::StartTransfer(const std::shared_ptr<HttpRequestState>& s) {
     auto t = std::make_unique<Transfer>();
     t->state = s;
-    t->maxBytes = s->spec.maxBodyBytes;
+    t->maxBytes = s->ask.maxBodyBytes;
     t->easy = curl_easy_init();
     if (!t->easy) {
         FailSoon(s, "could not create a transfer");
         return;
     }
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, s->spec.url.c_str());
+    curl_easy_setopt(e, CURLOPT_URL, s->ask.url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM from the resolver: many threads
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");  // no redirect to file://
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(s->spec.connectTimeout));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(s->spec.totalTimeout));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(s->ask.connectTimeout));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(s->ask.totalTimeout));
     if (stallTimeout_ > 0) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);  // bytes per second
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, Millis(stallTimeout_) / 1000));
@@ -306,14 +306,14 @@ void HttpClient::StartTransfer(const std::shared_ptr<HttpRequestState>& s) {
     std::string agent = "Brindle/" + Application::version();
     curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());  // curl copies option strings
 
-    for (auto& [name, value] : s->spec.headers)
+    for (auto& [name, value] : s->ask.headers)
         t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
-    if (s->spec.method == HttpMethod::Post) {
+    if (s->ask.method == HttpMethod::Post) {
         // The body is copied into curl at once, so the caller's string may go away.
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(s->spec.body.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, s->spec.body.data());
+                         static_cast<curl_off_t>(s->ask.body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, s->ask.body.data());
         // No "Expect: 100-continue" round trip before bodies over 1 KiB.
         t->headers = curl_slist_append(t->headers, "Expect:");
     }
@@ -366,14 +366,14 @@ void HttpClient::FinishLocal(LocalJob& job) {
         Log::Debugf("HTTP {} failed: {}", Describe(s), s.error);
         return;
     }
-    HttpAddress addr = ClassifyAddress(s.spec.url);
+    HttpAddress addr = ClassifyAddress(s.ask.url);
     if (!Files::IsFile(addr.path)) {
         Fail(s, "no such file: " + addr.path);
         return;
     }
     auto size = Files::Size(addr.path);
-    if (size && *size > s.spec.maxBodyBytes) {
-        Fail(s, "file larger than " + std::to_string(s.spec.maxBodyBytes) + " bytes");
+    if (size && *size > s.ask.maxBodyBytes) {
+        Fail(s, "file larger than " + std::to_string(s.ask.maxBodyBytes) + " bytes");
         return;
     }
     auto bytes = Files::ReadBytes(addr.path);

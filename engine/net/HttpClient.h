@@ -7,7 +7,7 @@
 // own resolver threads).
 //
 //   Install / Get       the client of the running engine (Get installs it on first use)
-//   Send(spec, cb, o)   any request; returns its handle at once
+//   Send(ask, cb, o)   any request; returns its handle at once
 //   Post(url, body, headers, cb, o)
 //   GetText / GetBytes  GET; the body is in the handle either way (text() and bytes())
 //
@@ -39,7 +39,7 @@ public:
     static HttpClient& Install();
     static HttpClient& Get() { return Install(); }
 
-    HttpRequest Send(HttpRequestSpec spec, HttpCallback callback = {}, HttpOwner owner = {});
+    HttpRequest Send(HttpRequestSpec ask, HttpCallback callback = {}, HttpOwner owner = {});
     HttpRequest Post(const std::string& url, std::string body, HttpHeaders headers = {},
                      HttpCallback callback = {}, HttpOwner owner = {});
     HttpRequest GetText(const std::string& url, HttpCallback callback = {}, HttpOwner owner = {});

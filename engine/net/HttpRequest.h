@@ -112,7 +112,7 @@ private:
 
 // Client-side state of one request. Game code uses HttpRequest; only the client writes this.
 struct HttpRequestState {
-    HttpRequestSpec spec;
+    HttpRequestSpec ask;
     HttpCallback callback;
     HttpOwner owner;
     HttpOutcome outcome = HttpOutcome::Pending;

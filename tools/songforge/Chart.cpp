@@ -76,10 +76,10 @@ bool ContainsShortKey(const std::string& text) {
     return false;
 }
 
-Chart BuildChart(const Score& score, const SongSpec& spec, int d) {
+Chart BuildChart(const Score& score, const SongPlan& plan, int d) {
     Chart chart;
     chart.difficulty = d;
-    chart.tileSpeed = DEFAULT_BOX_SPEED * spec.SpeedFactor(d);
+    chart.tileSpeed = DEFAULT_BOX_SPEED * plan.SpeedFactor(d);
     const double speed = chart.tileSpeed;
     const double sr = SAMPLE_RATE;
     const double minGap[3] = {0.34, 0.19, 0.12};  // seconds between any two tiles
@@ -88,7 +88,7 @@ Chart BuildChart(const Score& score, const SongSpec& spec, int d) {
     const double holdMin[3] = {std::max(0.6, 1.8 * beat), std::max(0.45, 1.3 * beat),
                                std::max(0.45, 1.3 * beat)};
     const double sameLane = (DEFAULT_BOX_SIZE + 0.8) / speed;  // tiles of one lane never touch
-    const double first = 1.0, lastEnd = spec.PlayEnd() - spec.timeStart - 1.6;
+    const double first = 1.0, lastEnd = plan.PlayEnd() - plan.timeStart - 1.6;
 
     // Span of each note: to the end of its syllable (easy, normal) or of its own pitch (hard).
     const auto& sung = score.sung;
@@ -111,7 +111,7 @@ Chart BuildChart(const Score& score, const SongSpec& spec, int d) {
         const double span =
             static_cast<double>((d == HARD ? n.onset + n.length : syllableEnd[i]) - n.onset) / sr;
         if (d == EASY && !(n.strong || n.phraseEnd || span >= 0.5)) continue;
-        const double t = static_cast<double>(n.onset) / sr - spec.timeStart;
+        const double t = static_cast<double>(n.onset) / sr - plan.timeStart;
         if (t < first || t + span > lastEnd) continue;
         if (t - lastTime < minGap[d]) continue;
         if (!chart.notes.empty() && chart.notes.back().hold &&
@@ -173,8 +173,8 @@ Chart BuildChart(const Score& score, const SongSpec& spec, int d) {
         ChartSegment seg;
         seg.player = chart.notes[i].player;
         seg.startMs =
-            static_cast<int64_t>(std::lround((firstTurn.start / sr - spec.timeStart) * 1000));
-        seg.endMs = static_cast<int64_t>(std::lround((lastTurn.end / sr - spec.timeStart) * 1000));
+            static_cast<int64_t>(std::lround((firstTurn.start / sr - plan.timeStart) * 1000));
+        seg.endMs = static_cast<int64_t>(std::lround((lastTurn.end / sr - plan.timeStart) * 1000));
         seg.first = i;
         seg.count = j - i;
         chart.segments.push_back(seg);
@@ -193,7 +193,7 @@ Chart BuildChart(const Score& score, const SongSpec& spec, int d) {
     return chart;
 }
 
-std::string ChartToJson(const Chart& chart, const SongSpec& spec, const Score& score) {
+std::string ChartToJson(const Chart& chart, const SongPlan& plan, const Score& score) {
     const double speed = chart.tileSpeed;
     const double beat = 60.0 / score.bpm;
     int minMs = 1 << 30, maxMs = 0;
@@ -204,7 +204,7 @@ std::string ChartToJson(const Chart& chart, const SongSpec& spec, const Score& s
     }
     if (chart.notes.empty()) minMs = 0;
     std::string o;
-    o += "{\"a1\":" + Quote(spec.singer) + ",\"songName\":" + Quote(spec.songName);
+    o += "{\"a1\":" + Quote(plan.singer) + ",\"songName\":" + Quote(plan.songName);
     o += ",\"bpm\":" + std::to_string(score.bpm) + ",\"e1\":" + std::to_string(chart.notes.size());
     o += ",\"c1\":" + std::to_string(minMs) + ",\"d1\":" + std::to_string(maxMs) +
          ",\"speed_offset\":0";

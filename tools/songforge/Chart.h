@@ -44,8 +44,8 @@ struct Chart {
     int star1 = 0, star2 = 0, star3 = 0;
 };
 
-Chart BuildChart(const Score& score, const SongSpec& spec, int difficulty);
-std::string ChartToJson(const Chart& chart, const SongSpec& spec, const Score& score);
+Chart BuildChart(const Score& score, const SongPlan& plan, int difficulty);
+std::string ChartToJson(const Chart& chart, const SongPlan& plan, const Score& score);
 
 // The loader's replacement of short keys by long ones, in its order, over the whole text.
 std::string ExpandShortKeys(std::string text);

@@ -205,21 +205,21 @@ struct Motif {
 
 class Composer {
 public:
-    explicit Composer(const SongSpec& spec)
-        : spec_(spec),
-          style_(StyleOf(spec.style)),
-          tutorial_(spec.id == "tutorial"),
-          rng_(spec.seed, 1),
-          drumRng_(spec.seed, 2),
-          melodyRng_(spec.seed, 3) {
-        score_.bpm = spec.tempo;
-        score_.totalSamples = spec.LengthSamples();
+    explicit Composer(const SongPlan& plan)
+        : plan_(plan),
+          style_(StyleOf(plan.style)),
+          tutorial_(plan.id == "tutorial"),
+          rng_(plan.seed, 1),
+          drumRng_(plan.seed, 2),
+          melodyRng_(plan.seed, 3) {
+        score_.bpm = plan.tempo;
+        score_.totalSamples = plan.LengthSamples();
         score_.swing = style_.swing;
-        score_.melodyIsLead = !spec.hasVocal;
+        score_.melodyIsLead = !plan.hasVocal;
         score_.leadOpponent = style_.leadA;
         score_.leadPlayer = style_.leadB;
-        score_.vinylCrackle = spec.style == "lofi";
-        unit_ = spec.tempo < 140 ? 1 : 2;
+        score_.vinylCrackle = plan.style == "lofi";
+        unit_ = plan.tempo < 140 ? 1 : 2;
         phraseBars_ = 2 * unit_;
     }
 
@@ -238,15 +238,15 @@ public:
     }
 
 private:
-    double BarSeconds() const { return 240.0 / spec_.tempo; }
-    int64_t Sample(int step) const { return StepToSample(spec_.tempo, style_.swing, step); }
-    int64_t StepLen() const { return static_cast<int64_t>(SAMPLE_RATE * 15.0 / spec_.tempo); }
+    double BarSeconds() const { return 240.0 / plan_.tempo; }
+    int64_t Sample(int step) const { return StepToSample(plan_.tempo, style_.swing, step); }
+    int64_t StepLen() const { return static_cast<int64_t>(SAMPLE_RATE * 15.0 / plan_.tempo); }
 
     void PlanSections() {
-        const int finalBar = static_cast<int>(std::floor((spec_.PlayEnd() - 2.2) / BarSeconds()));
-        int intro = tutorial_ ? 2 : (spec_.style == "ballad" || spec_.style == "lofi" ? 2 : 4);
+        const int finalBar = static_cast<int>(std::floor((plan_.PlayEnd() - 2.2) / BarSeconds()));
+        int intro = tutorial_ ? 2 : (plan_.style == "ballad" || plan_.style == "lofi" ? 2 : 4);
         if (unit_ == 2) intro = std::max(intro, 4);
-        const int needed = static_cast<int>(std::ceil((spec_.timeStart + 1.5) / BarSeconds()));
+        const int needed = static_cast<int>(std::ceil((plan_.timeStart + 1.5) / BarSeconds()));
         while (intro < needed) intro += 2;
         int outro = phraseBars_;
         const int block = 4 * phraseBars_;
@@ -287,7 +287,7 @@ private:
     }
 
     void PickProgressions() {
-        const auto& list = spec_.minor ? style_.progMinor : style_.progMajor;
+        const auto& list = plan_.minor ? style_.progMinor : style_.progMajor;
         const int v = rng_.Int(0, static_cast<int>(list.size()) - 1);
         int c = rng_.Int(0, static_cast<int>(list.size()) - 1);
         if (c == v && list.size() > 1) c = (c + 1) % static_cast<int>(list.size());
@@ -302,7 +302,7 @@ private:
         ch.root = prog[(barInSection / style_.chordBars) % prog.size()];
         if (section == "outro") ch.root = barInSection < 1 ? 4 : 0;
         ch.seventh = style_.sevenths;
-        ch.raisedThird = spec_.minor && ch.root == 4 && (section == "chorus" || section == "outro");
+        ch.raisedThird = plan_.minor && ch.root == 4 && (section == "chorus" || section == "outro");
         return ch;
     }
 
@@ -310,14 +310,14 @@ private:
     int DegreeMidi(int degree, int tonicMidi) const {
         const int oct = FloorDiv(degree, 7);
         const int d = degree - 7 * oct;
-        return tonicMidi + 12 * oct + (spec_.minor ? MINOR : MAJOR)[d];
+        return tonicMidi + 12 * oct + (plan_.minor ? MINOR : MAJOR)[d];
     }
 
     std::vector<int> ChordPitchClasses(const Chord& ch) const {
         std::vector<int> pcs;
         const int count = ch.seventh ? 4 : 3;
         for (int i = 0; i < count; ++i) {
-            int m = DegreeMidi(ch.root + 2 * i, 60 + spec_.tonic);
+            int m = DegreeMidi(ch.root + 2 * i, 60 + plan_.tonic);
             if (i == 1 && ch.raisedThird) m += 1;
             pcs.push_back(((m % 12) + 12) % 12);
         }
@@ -373,7 +373,7 @@ private:
     // ---- grooves -------------------------------------------------------------------------------
 
     void Drums(const Section& sec, int barIn, int step0, bool fill) {
-        const std::string& st = spec_.style;
+        const std::string& st = plan_.style;
         const bool intro = sec.name == "intro", outro = sec.name == "outro";
         const bool chorus = sec.name == "chorus";
         if (intro && barIn < sec.bars / 2 && !tutorial_) {
@@ -463,7 +463,7 @@ private:
     }
 
     void Bass(const Section& sec, int barIn, int step0, const Chord& ch, const Chord& next) {
-        const std::string& st = spec_.style;
+        const std::string& st = plan_.style;
         const Instrument bi = style_.bassInst;
         const int root = BassNote(ch, st == "chip" ? 40 : 33);
         const int fifth = root + 7;
@@ -503,7 +503,7 @@ private:
     }
 
     void Chords(const Section& sec, int barIn, int step0, const Chord& ch) {
-        const std::string& st = spec_.style;
+        const std::string& st = plan_.style;
         const bool chorus = sec.name == "chorus";
         const auto v = Voicing(ch, st == "rock" ? 40 : 53, st == "rock" ? 60 : 72);
         const Instrument ci = style_.chordInst;
@@ -690,12 +690,12 @@ private:
 
     void SingTurn(const Motif& m, const std::vector<int>& deg, int singer, int phraseStep,
                   int turnIndex) {
-        const VoiceType vt = singer == OPPONENT ? spec_.opponentVoice : spec_.playerVoice;
+        const VoiceType vt = singer == OPPONENT ? plan_.opponentVoice : plan_.playerVoice;
         int lo, hi;
         VoiceRange(vt, lo, hi);
-        int tonicMidi = Above(spec_.tonic, lo + 3);
-        if (score_.melodyIsLead) tonicMidi = Above(spec_.tonic, singer == OPPONENT ? 62 : 67);
-        const double stepSec = 15.0 / spec_.tempo;
+        int tonicMidi = Above(plan_.tonic, lo + 3);
+        if (score_.melodyIsLead) tonicMidi = Above(plan_.tonic, singer == OPPONENT ? 62 : 67);
+        const double stepSec = 15.0 / plan_.tempo;
         for (size_t i = 0; i < m.rhythm.size(); ++i) {
             const RhythmNote rn = m.rhythm[i];
             const int midi = std::clamp(DegreeMidi(deg[i], tonicMidi), lo - 2, hi + 2);
@@ -799,7 +799,7 @@ private:
             const int firstBar = sec.firstBar + t * phraseBars_;
             const auto deg =
                 Pitches(chorusMotif_, firstBar, sec, t % 2 == 1, t % 2 ? CLOSED : OPEN, 4);
-            const int tonicMidi = Above(spec_.tonic, 67);
+            const int tonicMidi = Above(plan_.tonic, 67);
             for (size_t i = 0; i < chorusMotif_.rhythm.size(); ++i)
                 AddNote(firstBar * 16 + chorusMotif_.rhythm[i].step,
                         chorusMotif_.rhythm[i].dur * 0.9, DegreeMidi(deg[i], tonicMidi), 0.5f,
@@ -826,7 +826,7 @@ private:
         Chord tonic;
         tonic.seventh = false;
         const auto v = Voicing(tonic, 53, 72);
-        const double ring = 2.2 * spec_.tempo / 15.0;  // 2.2 s in steps
+        const double ring = 2.2 * plan_.tempo / 15.0;  // 2.2 s in steps
         for (size_t i = 0; i < v.size(); ++i) {
             AddNote(step, ring, v[i], 0.7f,
                     style_.chordInst == Instrument::ChipArp      ? Instrument::LeadSquare
@@ -834,14 +834,14 @@ private:
                                                                  : Instrument::EPiano,
                     (i % 2 ? 0.4f : -0.4f));
             AddNote(step, ring, v[i] + 12, 0.3f,
-                    spec_.style == "chip" ? Instrument::LeadPulse : Instrument::Strings, 0);
+                    plan_.style == "chip" ? Instrument::LeadPulse : Instrument::Strings, 0);
         }
         AddNote(step, ring, BassNote(tonic, 33), 0.9f, style_.bassInst);
         AddDrum(step, Drum::Kick, 1.0f);
         AddDrum(step, Drum::Crash, 0.9f);
     }
 
-    const SongSpec& spec_;
+    const SongPlan& plan_;
     const StyleDef& style_;
     bool tutorial_;
     Rng rng_, drumRng_, melodyRng_;
@@ -863,8 +863,8 @@ int64_t StepToSample(int bpm, double swing, int step) {
     return base + static_cast<int64_t>(swing * 2.0 * SAMPLE_RATE * 15 / bpm);
 }
 
-Score Compose(const SongSpec& spec) {
-    return Composer(spec).Run();
+Score Compose(const SongPlan& plan) {
+    return Composer(plan).Run();
 }
 
 }  // namespace songforge

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/songforge/Spec.h"
+#include "tools/songforge/SongPlan.h"
 
 namespace songforge {
 

@@ -19,10 +19,10 @@ std::string Fmt(const char* f, double v) {
 }
 
 // How much louder (dB) the melody sits than the backing, per style.
-double MelodyOffsetDb(const SongSpec& spec) {
-    if (!spec.hasVocal) return -1.5;
-    if (spec.style == "rock" || spec.style == "dance") return 0.5;
-    if (spec.style == "ballad" || spec.style == "lofi") return 1.5;
+double MelodyOffsetDb(const SongPlan& plan) {
+    if (!plan.hasVocal) return -1.5;
+    if (plan.style == "rock" || plan.style == "dance") return 0.5;
+    if (plan.style == "ballad" || plan.style == "lofi") return 1.5;
     return 1.0;
 }
 
@@ -99,26 +99,26 @@ void RemoveRumble(Stereo& s) {
 
 }  // namespace
 
-std::vector<std::string> SongAudioPaths(const SongSpec& spec) {
-    const std::string base = "MusicData/" + spec.FileId();
-    if (spec.hasVocal) return {base + "_Inst.mp3", base + "_Voices.mp3"};
+std::vector<std::string> SongAudioPaths(const SongPlan& plan) {
+    const std::string base = "MusicData/" + plan.FileId();
+    if (plan.hasVocal) return {base + "_Inst.mp3", base + "_Voices.mp3"};
     return {base + ".mp3"};
 }
 
-BuiltSong BuildSong(const SongSpec& spec) {
+BuiltSong BuildSong(const SongPlan& plan) {
     BuiltSong b;
-    b.score = Compose(spec);
-    const size_t n = static_cast<size_t>(spec.LengthSamples());
+    b.score = Compose(plan);
+    const size_t n = static_cast<size_t>(plan.LengthSamples());
     Stereo backing(n), melody(n);
-    RenderBacking(b.score, spec.seed, backing);
-    RenderMelody(b.score, spec, melody);
+    RenderBacking(b.score, plan.seed, backing);
+    RenderMelody(b.score, plan, melody);
     RemoveRumble(backing);
     RemoveRumble(melody);
     const double lb = Loudness(backing), lm = Loudness(melody);
-    const float gm = static_cast<float>(std::pow(10.0, (lb + MelodyOffsetDb(spec) - lm) / 20.0));
+    const float gm = static_cast<float>(std::pow(10.0, (lb + MelodyOffsetDb(plan) - lm) / 20.0));
     for (size_t i = 0; i < n; ++i) melody.l[i] *= gm, melody.r[i] *= gm;
-    const auto paths = SongAudioPaths(spec);
-    if (spec.hasVocal) {
+    const auto paths = SongAudioPaths(plan);
+    if (plan.hasVocal) {
         b.main = std::move(backing);
         b.voice = std::move(melody);
         MasterTracks(b.main, &b.voice);
@@ -134,37 +134,37 @@ BuiltSong BuildSong(const SongSpec& spec) {
         b.files.push_back({paths[0], EncodeMp3(b.main)});
     }
     for (int d = 0; d < DIFFICULTIES; ++d) {
-        const Chart chart = BuildChart(b.score, spec, d);
-        const std::string text = ChartToJson(chart, spec, b.score);
+        const Chart chart = BuildChart(b.score, plan, d);
+        const std::string text = ChartToJson(chart, plan, b.score);
         b.files.push_back(
-            {ChartPath(spec.FileId(), d), std::vector<uint8_t>(text.begin(), text.end())});
+            {ChartPath(plan.FileId(), d), std::vector<uint8_t>(text.begin(), text.end())});
     }
-    b.stats.id = spec.id;
-    b.stats.tempo = spec.tempo;
-    b.stats.key = spec.key;
-    b.stats.style = spec.style;
-    b.stats.length = static_cast<double>(spec.LengthSamples()) / SAMPLE_RATE;
+    b.stats.id = plan.id;
+    b.stats.tempo = plan.tempo;
+    b.stats.key = plan.key;
+    b.stats.style = plan.style;
+    b.stats.length = static_cast<double>(plan.LengthSamples()) / SAMPLE_RATE;
     return b;
 }
 
-std::vector<std::string> VerifySong(const SongSpec& spec, const Score& score,
+std::vector<std::string> VerifySong(const SongPlan& plan, const Score& score,
                                     const std::string& dir, SongStats& stats,
                                     const BuiltSong* source) {
     std::vector<std::string> problems;
     auto fail = [&](const std::string& what) {
-        problems.push_back("song \"" + spec.id + "\": " + what);
+        problems.push_back("song \"" + plan.id + "\": " + what);
     };
-    stats.id = spec.id;
-    stats.tempo = spec.tempo;
-    stats.key = spec.key;
-    stats.style = spec.style;
-    stats.length = static_cast<double>(spec.LengthSamples()) / SAMPLE_RATE;
+    stats.id = plan.id;
+    stats.tempo = plan.tempo;
+    stats.key = plan.key;
+    stats.style = plan.style;
+    stats.length = static_cast<double>(plan.LengthSamples()) / SAMPLE_RATE;
     const auto onsets = SortedOnsets(score);
     const int64_t tolerance = SAMPLE_RATE * 5 / 1000;  // 5 ms
     std::vector<int64_t> tileOnsets;
 
     for (int d = 0; d < DIFFICULTIES; ++d) {
-        const std::string path = ChartPath(spec.FileId(), d);
+        const std::string path = ChartPath(plan.FileId(), d);
         std::string text;
         if (!ReadFile(dir + "/" + path, text)) {
             fail(path + " is missing");
@@ -177,10 +177,10 @@ std::vector<std::string> VerifySong(const SongSpec& spec, const Score& score,
             fail(path + ": " + e.what());
             continue;
         }
-        if (c.songName != spec.songName || c.singer != spec.singer)
+        if (c.songName != plan.songName || c.singer != plan.singer)
             fail(path + ": song name or singer differs");
-        if (c.bpm != spec.tempo)
-            fail(path + ": bpm " + std::to_string(c.bpm) + ", tempo " + std::to_string(spec.tempo));
+        if (c.bpm != plan.tempo)
+            fail(path + ": bpm " + std::to_string(c.bpm) + ", tempo " + std::to_string(plan.tempo));
         size_t groups = 0;
         int holds = 0;
         double last = -1;
@@ -191,21 +191,21 @@ std::vector<std::string> VerifySong(const SongSpec& spec, const Score& score,
             }
             for (const auto& g : row) {
                 ++groups;
-                holds += g.length * DEFAULT_BOX_SPEED * spec.SpeedFactor(d) >= LONG_NOTE_SIZE;
+                holds += g.length * DEFAULT_BOX_SPEED * plan.SpeedFactor(d) >= LONG_NOTE_SIZE;
                 if (g.subNotes == 0) fail(path + ": a note group without sub-notes");
                 if (g.noteId < 0 || g.noteId > 3) fail(path + ": note_id outside 0..3");
                 if (g.start < last)
                     fail(path + ": rows out of time order at " + Fmt("%.3f", g.start));
                 last = g.start;
                 const int64_t at =
-                    static_cast<int64_t>(std::llround((g.start + spec.timeStart) * SAMPLE_RATE));
+                    static_cast<int64_t>(std::llround((g.start + plan.timeStart) * SAMPLE_RATE));
                 const int64_t dist = NearestOnset(onsets, at);
                 if (dist > tolerance)
                     fail(path + ": tile at " + Fmt("%.3f", g.start) + " s is " +
                          Fmt("%.1f", dist * 1000.0 / SAMPLE_RATE) +
                          " ms from the nearest sung note");
                 tileOnsets.push_back(at);
-                if (g.start + g.length > spec.PlayEnd() - spec.timeStart - 1.0)
+                if (g.start + g.length > plan.PlayEnd() - plan.timeStart - 1.0)
                     fail(path + ": tile at " + Fmt("%.3f", g.start) +
                          " s ends too close to the end of the song");
             }
@@ -226,7 +226,7 @@ std::vector<std::string> VerifySong(const SongSpec& spec, const Score& score,
         fail("easy must have no more tiles than normal, normal no more than hard");
 
     // Audio: decoded length to the sample, peaks, loudness, and the note onsets heard in the voice.
-    const auto paths = SongAudioPaths(spec);
+    const auto paths = SongAudioPaths(plan);
     std::vector<Stereo> decoded;
     for (const auto& p : paths) {
         Stereo s;
@@ -235,9 +235,9 @@ std::vector<std::string> VerifySong(const SongSpec& spec, const Score& score,
             fail(p + ": " + err);
             return problems;
         }
-        if (static_cast<int64_t>(s.size()) != spec.LengthSamples())
+        if (static_cast<int64_t>(s.size()) != plan.LengthSamples())
             fail(p + ": decodes to " + std::to_string(s.size()) + " samples, composed " +
-                 std::to_string(spec.LengthSamples()) + " (is the Info tag missing?)");
+                 std::to_string(plan.LengthSamples()) + " (is the Info tag missing?)");
         decoded.push_back(std::move(s));
     }
     if (!problems.empty()) return problems;
@@ -268,7 +268,7 @@ std::vector<std::string> VerifySong(const SongSpec& spec, const Score& score,
             if (!(after > 1.4 * before && after > 1e-6)) {
                 ++weak;
                 if (example.empty())
-                    example = Fmt("%.3f", static_cast<double>(t) / SAMPLE_RATE - spec.timeStart) +
+                    example = Fmt("%.3f", static_cast<double>(t) / SAMPLE_RATE - plan.timeStart) +
                               " s (" +
                               Fmt("%.1f", 10 * std::log10((after + 1e-12) / (before + 1e-12))) +
                               " dB)";
@@ -281,7 +281,7 @@ std::vector<std::string> VerifySong(const SongSpec& spec, const Score& score,
     return problems;
 }
 
-std::vector<std::string> ExpectedResources(const std::vector<SongSpec>& songs) {
+std::vector<std::string> ExpectedResources(const std::vector<SongPlan>& songs) {
     std::vector<std::string> r = {"songs.json", "list_songs_youtube.json"};
     for (const auto& s : songs) {
         for (const auto& p : SongAudioPaths(s)) r.push_back(p);

@@ -5,8 +5,8 @@
 
 #include "tools/songforge/Chart.h"
 #include "tools/songforge/Dsp.h"
+#include "tools/songforge/SongPlan.h"
 #include "tools/songforge/Sounds.h"
-#include "tools/songforge/Spec.h"
 
 namespace songforge {
 
@@ -29,18 +29,18 @@ struct BuiltSong {
 };
 
 // Composes and renders in memory.
-BuiltSong BuildSong(const SongSpec& spec);
+BuiltSong BuildSong(const SongPlan& plan);
 // Audio file names of a song, relative to the assets folder.
-std::vector<std::string> SongAudioPaths(const SongSpec& spec);
+std::vector<std::string> SongAudioPaths(const SongPlan& plan);
 
 // Checks a written song against its score: chart onsets against the sung notes, decoded lengths,
 // peaks, and that the voice really starts a note at every tile. `source` (the PCM that was
 // encoded) also proves the decoded audio is aligned to the sample. Returns problems; empty is good.
-std::vector<std::string> VerifySong(const SongSpec& spec, const Score& score,
+std::vector<std::string> VerifySong(const SongPlan& plan, const Score& score,
                                     const std::string& assetsDir, SongStats& stats,
                                     const BuiltSong* source = nullptr);
 
 // Every resource the game loads that songforge or the content folder provides.
-std::vector<std::string> ExpectedResources(const std::vector<SongSpec>& songs);
+std::vector<std::string> ExpectedResources(const std::vector<SongPlan>& songs);
 
 }  // namespace songforge

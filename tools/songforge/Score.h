@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/songforge/Spec.h"
+#include "tools/songforge/SongPlan.h"
 
 namespace songforge {
 
@@ -104,8 +104,8 @@ struct Score {
     double swing = 0;  // fraction of an eighth by which off-beat eighths are late
 };
 
-// Composes the whole song; the same spec gives the same score.
-Score Compose(const SongSpec& spec);
+// Composes the whole song; the same plan gives the same score.
+Score Compose(const SongPlan& plan);
 
 // Sample index of a 16th-note step (bar b starts at step 16 b), swing included.
 int64_t StepToSample(int bpm, double swing, int step);

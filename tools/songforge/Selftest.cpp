@@ -7,8 +7,8 @@
 
 namespace songforge {
 
-SongSpec SelftestSong() {
-    SongSpec s;
+SongPlan SelftestSong() {
+    SongPlan s;
     s.id = "selftest";
     s.songName = "Thử";
     s.singer = "Máy";
@@ -24,10 +24,10 @@ SongSpec SelftestSong() {
 }
 
 int RunSelftest() {
-    const SongSpec spec = SelftestSong();
+    const SongPlan plan = SelftestSong();
     BuiltSong a, b;
-    std::thread other([&] { b = BuildSong(spec); });
-    a = BuildSong(spec);
+    std::thread other([&] { b = BuildSong(plan); });
+    a = BuildSong(plan);
     other.join();
     if (a.files.size() != b.files.size()) {
         std::fprintf(stderr, "songforge: selftest: different file lists\n");

@@ -322,7 +322,7 @@ private:
 
 }  // namespace
 
-void RenderMelody(const Score& score, const SongSpec& spec, Stereo& out) {
+void RenderMelody(const Score& score, const SongPlan& plan, Stereo& out) {
     if (score.melodyIsLead) {
         Stereo send(out.size());
         for (const SungNote& n : score.sung) {
@@ -334,16 +334,16 @@ void RenderMelody(const Score& score, const SongSpec& spec, Stereo& out) {
                       n.velocity,
                       n.singer == OPPONENT ? score.leadOpponent : score.leadPlayer,
                       n.singer == OPPONENT ? -0.15f : 0.15f};
-            RenderNote(note, out, send, spec.seed);
+            RenderNote(note, out, send, plan.seed);
         }
         AddReverb(send, out, 0.8f, 0.5f, 0.5f);
         return;
     }
     Stereo send(out.size());
     for (int singer = 0; singer < 2; ++singer) {
-        const VoiceType type = singer == OPPONENT ? spec.opponentVoice : spec.playerVoice;
-        SingerRenderer r(VoiceFor(type, singer, spec.seed),
-                         spec.seed + 17 * static_cast<uint64_t>(singer), out);
+        const VoiceType type = singer == OPPONENT ? plan.opponentVoice : plan.playerVoice;
+        SingerRenderer r(VoiceFor(type, singer, plan.seed),
+                         plan.seed + 17 * static_cast<uint64_t>(singer), out);
         std::vector<Syllable> syllables;
         for (const SungNote& n : score.sung) {
             if (n.singer != singer) continue;

@@ -9,7 +9,7 @@ namespace songforge {
 // Instruments, drums and reverb of the backing; adds into `out` (sized to the song).
 void RenderBacking(const Score& score, uint64_t seed, Stereo& out);
 // The melody line: sung (voice track) or played by the lead instruments.
-void RenderMelody(const Score& score, const SongSpec& spec, Stereo& out);
+void RenderMelody(const Score& score, const SongPlan& plan, Stereo& out);
 
 // One instrument note into a buffer (also used for the game's short sounds).
 void RenderNote(const Note& note, Stereo& dry, Stereo& send, uint64_t seed);

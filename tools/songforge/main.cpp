@@ -188,13 +188,13 @@ int Build(const std::string& songsPath, const std::string& out, const std::strin
                     record["files"].push_back(f.path);
                 }
             } else {
-                const SongSpec& spec = cat.songs[i];
-                BuiltSong b = BuildSong(spec);
+                const SongPlan& plan = cat.songs[i];
+                BuiltSong b = BuildSong(plan);
                 for (const auto& f : b.files) {
                     WriteFileAtomic(out + "/" + f.path, f.bytes);
                     record["files"].push_back(f.path);
                 }
-                problems[i] = VerifySong(spec, b.score, out, stats[i], &b);
+                problems[i] = VerifySong(plan, b.score, out, stats[i], &b);
                 record["stats"] = StatsToJson(stats[i]);
             }
             if (problems[i].empty())

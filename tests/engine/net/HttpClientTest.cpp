@@ -286,10 +286,10 @@ TEST_F(HttpClientTest, RoutineWaitsOnTheHandle) {
 }
 
 TEST_F(HttpClientTest, TotalTimeoutEndsAHeldRequest) {
-    HttpRequestSpec spec;
-    spec.url = server.Url("/hold");
-    spec.totalTimeout = 0.2;  // seconds of real time
-    HttpRequest r = http.Send(spec);
+    HttpRequestSpec ask;
+    ask.url = server.Url("/hold");
+    ask.totalTimeout = 0.2;  // seconds of real time
+    HttpRequest r = http.Send(ask);
     ASSERT_TRUE(StepUntilDone(r));
     server.Release();
     EXPECT_EQ(r.outcome(), HttpOutcome::ConnectionError);
@@ -339,13 +339,13 @@ TEST_F(HttpClientTest, RefusesUnsafeInputAndOversizedAnswers) {
 
 TEST_F(HttpClientTest, SecretsNeverReachTheLog) {
     const std::string key = "K3yK3yK3yK3y", secret = "S3cr3tS3cr3tS3cr3tS3cr3tS3cr3tXX";
-    HttpRequestSpec spec;
-    spec.method = HttpMethod::Post;
-    spec.url =
+    HttpRequestSpec ask;
+    ask.method = HttpMethod::Post;
+    ask.url =
         "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/callback/" + key + "/cred/" + secret;
-    spec.body = "{}";
-    spec.secrets = {key, secret};
-    HttpRequest r = http.Send(spec);
+    ask.body = "{}";
+    ask.secrets = {key, secret};
+    HttpRequest r = http.Send(ask);
     ASSERT_TRUE(StepUntilDone(r));
     Log::Warning("Error While Sending: " + r.error() + " " + r.url());
     EXPECT_EQ(r.outcome(), HttpOutcome::ConnectionError);

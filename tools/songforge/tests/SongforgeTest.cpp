@@ -49,19 +49,19 @@ TEST_F(SongforgeTest, ShortKeysExpandInTheLoadersOrder) {
 }
 
 TEST_F(SongforgeTest, ChartsFollowTheSungNotes) {
-    const SongSpec spec = SelftestSong();
-    const Score score = Compose(spec);
+    const SongPlan plan = SelftestSong();
+    const Score score = Compose(plan);
     std::set<int64_t> onsets;
     for (const auto& n : score.sung) onsets.insert(n.onset);
     size_t counts[3];
     for (int d = 0; d < DIFFICULTIES; ++d) {
-        const Chart chart = BuildChart(score, spec, d);
+        const Chart chart = BuildChart(score, plan, d);
         counts[d] = chart.notes.size();
         ASSERT_GT(chart.notes.size(), 5u) << DifficultyName(d);
-        const LoadedChart loaded = LoadChartText(ChartToJson(chart, spec, score));
-        EXPECT_EQ(loaded.songName, spec.songName);
-        EXPECT_EQ(loaded.singer, spec.singer);
-        EXPECT_EQ(loaded.bpm, spec.tempo);
+        const LoadedChart loaded = LoadChartText(ChartToJson(chart, plan, score));
+        EXPECT_EQ(loaded.songName, plan.songName);
+        EXPECT_EQ(loaded.singer, plan.singer);
+        EXPECT_EQ(loaded.bpm, plan.tempo);
         EXPECT_EQ(static_cast<size_t>(loaded.numNote), chart.notes.size());
         EXPECT_LT(loaded.star1, loaded.star2);
         EXPECT_LT(loaded.star2, loaded.star3);
@@ -72,7 +72,7 @@ TEST_F(SongforgeTest, ChartsFollowTheSungNotes) {
         double last = -1;
         for (const auto& c : chart.notes) {
             EXPECT_TRUE(onsets.count(c.onsetSample)) << "every tile starts on a sung note";
-            EXPECT_NEAR(c.time, static_cast<double>(c.onsetSample) / SAMPLE_RATE - spec.timeStart,
+            EXPECT_NEAR(c.time, static_cast<double>(c.onsetSample) / SAMPLE_RATE - plan.timeStart,
                         1e-6);
             EXPECT_GE(c.lane, 0);
             EXPECT_LE(c.lane, 3);

@@ -12,7 +12,7 @@ constexpr int SAMPLE_RATE = 44100;  // Hz, every file songforge writes
 
 enum class VoiceType { Soprano, Alto, Tenor, Bass };
 
-struct SongSpec {
+struct SongPlan {
     // Fields of the game's Song record, under the same names in songs.json.
     std::string id;
     std::string fileId;  // empty: id
@@ -55,7 +55,7 @@ struct SongSpec {
 };
 
 struct Catalogue {
-    std::vector<SongSpec> songs;  // catalogue order
+    std::vector<SongPlan> songs;  // catalogue order
     std::vector<std::string> listSongIds;
     std::vector<std::string> listSongIdsDefaultUnlock;
     std::vector<std::string> listNewsSongIds;
@@ -69,7 +69,7 @@ struct SpecError : std::runtime_error {
 Catalogue LoadCatalogue(const std::string& path);
 Catalogue ParseCatalogue(const std::string& jsonText);
 // The record of one song as parsed from its JSON object text (used by tests and the cache key).
-SongSpec ParseSong(const std::string& jsonObjectText);
+SongPlan ParseSong(const std::string& jsonObjectText);
 
 // Lower-case letters, digits, '-' and '_', 1..64 bytes, starting with a letter or digit.
 bool IsValidSongId(const std::string& id);

@@ -1,4 +1,4 @@
-#include "tools/songforge/Spec.h"
+#include "tools/songforge/SongPlan.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -41,9 +41,9 @@ VoiceType ParseVoice(const std::string& text, const std::string& where) {
     Fail(where, "unknown voice \"" + text + "\" (soprano, alto, tenor or bass)");
 }
 
-SongSpec SongFromJson(const json& j, const std::string& whereList) {
+SongPlan SongFromJson(const json& j, const std::string& whereList) {
     if (!j.is_object()) Fail(whereList, "a song entry is not an object");
-    SongSpec s;
+    SongPlan s;
     s.source = j.dump();
     s.id = Need<std::string>(j, "id", whereList);
     const std::string where = "song \"" + s.id + "\"";
@@ -166,7 +166,7 @@ const std::vector<std::string>& StyleNames() {
     return names;
 }
 
-SongSpec ParseSong(const std::string& jsonObjectText) {
+SongPlan ParseSong(const std::string& jsonObjectText) {
     try {
         return SongFromJson(json::parse(jsonObjectText), "song");
     } catch (const json::exception& e) {
@@ -186,7 +186,7 @@ Catalogue ParseCatalogue(const std::string& text) {
     Catalogue cat;
     std::set<std::string> ids, fileIds;
     for (const auto& entry : root["songs"]) {
-        SongSpec s = SongFromJson(entry, "songs.json");
+        SongPlan s = SongFromJson(entry, "songs.json");
         if (!ids.insert(s.id).second) Fail("song \"" + s.id + "\"", "duplicate id");
         if (!fileIds.insert(s.FileId()).second) Fail("song \"" + s.id + "\"", "duplicate file id");
         cat.songs.push_back(std::move(s));
