@@ -9,7 +9,8 @@ using nlohmann::json;
 // passes MAX_JSON_DEPTH. The CBOR reader recurses once per level, so this also bounds its stack.
 class DepthLimitedSax {
 public:
-    explicit DepthLimitedSax(json& root) : dom_(root, false) {}
+    explicit DepthLimitedSax(json& root, Json::KeyRename rename = nullptr)
+        : dom_(root, false), rename_(rename) {}
 
     bool null() { return dom_.null(); }
     bool boolean(bool v) { return dom_.boolean(v); }
@@ -21,7 +22,10 @@ public:
     bool string(json::string_t& v) { return dom_.string(v); }
     bool binary(json::binary_t& v) { return dom_.binary(v); }
     bool start_object(std::size_t n) { return ++depth_ <= MAX_JSON_DEPTH && dom_.start_object(n); }
-    bool key(json::string_t& k) { return dom_.key(k); }
+    bool key(json::string_t& k) {
+        if (rename_) rename_(k);
+        return dom_.key(k);
+    }
     bool end_object() {
         --depth_;
         return dom_.end_object();
@@ -41,15 +45,17 @@ public:
 
 private:
     nlohmann::detail::json_sax_dom_parser<json> dom_;
+    Json::KeyRename rename_;
     int depth_ = 0;
     bool failed_ = false;
 };
 
 template <typename Input>
-std::optional<json> ParseWith(Input&& input, nlohmann::json::input_format_t format) {
+std::optional<json> ParseWith(Input&& input, nlohmann::json::input_format_t format,
+                              Json::KeyRename rename = nullptr) {
     try {
         json result;
-        DepthLimitedSax sax(result);
+        DepthLimitedSax sax(result, rename);
         bool ok = json::sax_parse(std::forward<Input>(input), &sax, format, true);
         if (!ok || sax.Failed()) return std::nullopt;
         return result;
@@ -62,6 +68,10 @@ std::optional<json> ParseWith(Input&& input, nlohmann::json::input_format_t form
 
 std::optional<json> Json::Parse(std::string_view text) {
     return ParseWith(text, json::input_format_t::json);
+}
+
+std::optional<json> Json::Parse(std::string_view text, KeyRename rename) {
+    return ParseWith(text, json::input_format_t::json, rename);
 }
 
 std::optional<json> Json::ParseCbor(std::span<const uint8_t> bytes) {

@@ -24,6 +24,10 @@ public:
     // Text → value; none when the text is not exactly one JSON value. Logs nothing: the caller
     // knows what the text was and says so.
     static std::optional<nlohmann::json> Parse(std::string_view text);
+    // As Parse, and every object key goes through rename as it is read (it may change the key
+    // in place; values are never touched): for formats that abbreviate their keys.
+    using KeyRename = void (*)(std::string& key);
+    static std::optional<nlohmann::json> Parse(std::string_view text, KeyRename rename);
     // CBOR bytes → value; none when the bytes are not exactly one CBOR value. Logs nothing.
     static std::optional<nlohmann::json> ParseCbor(std::span<const uint8_t> bytes);
     // Compact text (indent < 0) or indented; broken UTF-8 in strings becomes U+FFFD.

@@ -26,55 +26,13 @@ constexpr std::pair<std::string_view, std::string_view> kShortKeys[] = {
     {"o1", "notes"},      {"p1", "num"},
 };
 
-// Builds the value like the plain parser does, renaming short keys as they are read and
-// stopping once nesting passes MAX_JSON_DEPTH. A key repeated in one object keeps its last
-// value, whichever of its two forms came last.
-class ChartSax {
-public:
-    explicit ChartSax(json& root) : dom_(root, false) {}
-
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(json::number_float_t v, const json::string_t& s) {
-        return dom_.number_float(v, s);
+// Short keys become long ones as they are read; values are never touched.
+void RenameShortKey(std::string& k) {
+    if (k.size() == 2 && k[1] == '1') {
+        std::string_view full = LevelData::LongKey(k);
+        if (full.size() != 2) k.assign(full);
     }
-    bool string(json::string_t& v) { return dom_.string(v); }
-    bool binary(json::binary_t& v) { return dom_.binary(v); }
-    bool start_object(std::size_t n) {
-        return ++depth_ <= engine::MAX_JSON_DEPTH && dom_.start_object(n);
-    }
-    bool key(json::string_t& k) {
-        if (k.size() == 2 && k[1] == '1') {
-            std::string_view full = LevelData::LongKey(k);
-            if (full.size() != 2) k.assign(full);
-        }
-        return dom_.key(k);
-    }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool start_array(std::size_t n) {
-        return ++depth_ <= engine::MAX_JSON_DEPTH && dom_.start_array(n);
-    }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
-    template <typename Exception>
-    bool parse_error(std::size_t pos, const std::string& token, const Exception& ex) {
-        failed_ = true;
-        return dom_.parse_error(pos, token, ex);
-    }
-    bool Failed() const { return failed_ || dom_.is_errored(); }
-
-private:
-    nlohmann::detail::json_sax_dom_parser<json> dom_;
-    int depth_ = 0;
-    bool failed_ = false;
-};
+}
 
 }  // namespace
 
@@ -85,15 +43,7 @@ std::string_view LevelData::LongKey(std::string_view key) {
 }
 
 std::optional<json> LevelData::ParseChartJson(std::string_view text) {
-    try {
-        json result;
-        ChartSax sax(result);
-        bool ok = json::sax_parse(text, &sax, json::input_format_t::json, true);
-        if (!ok || sax.Failed()) return std::nullopt;
-        return result;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return engine::Json::Parse(text, &RenameShortKey);
 }
 
 LevelData::LevelData(std::string songID_, const std::string& fileName) {
