@@ -272,9 +272,11 @@ int RunApp(const CommandLine& o) {
             engine.Shutdown();
             return 2;
         }
+        PlaceKeptObjects();  // the level state first: its console commands must be there
         for (const std::string& line : o.console) DebugConsoleOverlay::RunStartupCommand(line);
         LaneKeys::Install();
-        SceneManager::LoadScene(first);
+        // A console jump ("cl 3") has already asked for its scene.
+        if (!SceneManager::LoadPending()) SceneManager::LoadScene(first);
     } else {
         GameScene::EnsureKeptObjects();
         if (!StartRun(o)) {
