@@ -195,7 +195,8 @@ bool CollectSheet(const Options& o, const std::string& sheetPath, std::vector<Ti
             for (int y = 0; y < cut->h; ++y)
                 for (int x = 0; x < cut->w; ++x)
                     if (px[y * cut->pitch + x * 4 + 3] > 24) {
-                        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x),
+                        y1 = std::max(y1, y);
                     }
             SDL_UnlockSurface(cut);
             std::printf("%s %s painted %d %d .. %d %d of %d x %d\n", sheetPath.c_str(),
