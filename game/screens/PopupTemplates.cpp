@@ -123,17 +123,24 @@ void BuildCommon() {
     });
 }
 
+// Adds the window component W to a frame and wires the parts every message window has.
+template <typename W>
+W* AddWindow(const WindowFrame& f) {
+    auto* w = f.root->gameObject()->AddComponent<W>();
+    w->windowTransform = f.panel;
+    w->windowBackImage = f.dim;
+    w->mask = f.mask;
+    w->xCloseButton = f.close;
+    w->titleText = f.title;
+    return w;
+}
+
 void BuildYesNo() {
     if (Templates::Has("YesNoPopupWindow")) return;
     Templates::Register("YesNoPopupWindow", [](Transform* parent) {
         const Vector2 size = POPUP_SIZE;
         WindowFrame f = BuildFrame("YesNoPopupWindow", "art/ui/popup", size, parent);
-        auto* w = f.root->gameObject()->AddComponent<YesNoPopupWindow>();
-        w->windowTransform = f.panel;
-        w->windowBackImage = f.dim;
-        w->mask = f.mask;
-        w->xCloseButton = f.close;
-        w->titleText = f.title;
+        auto* w = AddWindow<YesNoPopupWindow>(f);
         w->messageText = Body(f.panel, {size.x - 120, 300}, {0, 25});
         RectTransform* row = ButtonRow(f.panel, size);
         w->yesButton = RowButton(row, "YesContainer", "YesButton", "art/ui/button_good",
@@ -149,12 +156,7 @@ void BuildSimple() {
     Templates::Register("SimpleMessagePopupWindow", [](Transform* parent) {
         const Vector2 size = POPUP_SIZE;
         WindowFrame f = BuildFrame("SimpleMessagePopupWindow", "art/ui/popup", size, parent);
-        auto* w = f.root->gameObject()->AddComponent<SimpleMessagePopupWindow>();
-        w->windowTransform = f.panel;
-        w->windowBackImage = f.dim;
-        w->mask = f.mask;
-        w->xCloseButton = f.close;
-        w->titleText = f.title;
+        auto* w = AddWindow<SimpleMessagePopupWindow>(f);
         w->messageText = Body(f.panel, {size.x - 120, 300}, {0, 25});
         RectTransform* row = ButtonRow(f.panel, size);
         w->okButton = RowButton(row, "OkContainer", "OkButton", "art/ui/button_primary",
@@ -168,12 +170,7 @@ void BuildImageMessage() {
     Templates::Register("ImageMessagePopupWindow", [](Transform* parent) {
         const Vector2 size = PANEL_SIZE;
         WindowFrame f = BuildFrame("ImageMessagePopupWindow", "art/ui/panel", size, parent);
-        auto* w = f.root->gameObject()->AddComponent<ImageMessagePopupWindow>();
-        w->windowTransform = f.panel;
-        w->windowBackImage = f.dim;
-        w->mask = f.mask;
-        w->xCloseButton = f.close;
-        w->titleText = f.title;
+        auto* w = AddWindow<ImageMessagePopupWindow>(f);
 
         // Picture over message, stacked: the picture's height follows its shape.
         RectTransform* content =
