@@ -183,7 +183,9 @@ TEST_F(AudioMusic, LoopRangeValidation) {
         else
             EXPECT_EQ(h_.log().Count(LogLevel::Error), 0) << r.start << "-" << r.end;
         EXPECT_EQ(static_cast<bool>(m->loopRangeRoutine), r.running) << r.start << "-" << r.end;
-        if (r.start == 0 && r.end == 0) EXPECT_LT(Music(m).time(), 0.05f);
+        if (r.start == 0 && r.end == 0) {
+            EXPECT_LT(Music(m).time(), 0.05f);
+        }
     }
 }
 
