@@ -23,6 +23,7 @@
 #include "game/progress/LevelController.h"
 #include "game/progress/PrefKeys.h"
 #include "game/screens/SceneChange.h"
+#include "tests/game/support/SilentAudio.h"
 
 namespace home_test {
 
@@ -60,29 +61,14 @@ public:
 };
 
 // What the screens ask of the audio manager.
-class FakeAudio : public engine::Component, public brindle::IAudioBase {
+class FakeAudio : public brindle::test::SilentAudio {
 public:
     std::vector<std::string> calls;  // "bgm:menu", "sfx:confirmMenu", "stop"
     void StopBGM() override { calls.push_back("stop"); }
-    void PauseBGM() override {}
-    void Mute(bool) override {}
-    void MusicOn(bool) override {}
-    void EffectOn(bool) override {}
     void PlaySFX(const std::string& t, const std::string& = "") override {
         calls.push_back("sfx:" + t);
     }
     void PlayBGMusic(const std::string& t) override { calls.push_back("bgm:" + t); }
-    void SetBGMLoop(bool) override {}
-    void SetAudioSourceSFXMax(int) override {}
-    void SetAudioSourceVoiceMax(int) override {}
-    void PlayVoiceClip(const std::string&) override {}
-    void ChangeMasterVolume(float) override {}
-    void ChangeBGMusicVolume(float) override {}
-    void ChangeSFXVolume(float) override {}
-    void ChangeVoiceVolume(float) override {}
-    bool IsMute() override { return false; }
-    engine::AudioSource* GetAudioSourceVoice() override { return nullptr; }
-    engine::AudioSource* GetAudioSourceSFX() override { return nullptr; }
 };
 
 class HomeTest : public ::testing::Test {

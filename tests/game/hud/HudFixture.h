@@ -16,6 +16,7 @@
 #include "game/catalogue/SongData.h"
 #include "game/hud/HudHooks.h"
 #include "game/progress/LevelController.h"
+#include "tests/game/support/SilentAudio.h"
 
 namespace hud_test {
 
@@ -37,33 +38,17 @@ struct PlayedEffect {
     double at = 0;  // seconds since the test's start, real time
 };
 
-class RecordingAudio : public engine::Component, public brindle::IAudioBase {
+class RecordingAudio : public brindle::test::SilentAudio {
 public:
     std::vector<PlayedEffect> effects;
     std::vector<std::string> music;
     std::function<void(const std::string&)> onEffect;  // looks around as an effect plays
 
-    void StopBGM() override {}
-    void PauseBGM() override {}
-    void Mute(bool) override {}
-    void MusicOn(bool) override {}
-    void EffectOn(bool) override {}
     void PlaySFX(const std::string& name, const std::string& = "") override {
         effects.push_back({name, engine::Time::realtimeSinceStartupAsDouble()});
         if (onEffect) onEffect(name);
     }
     void PlayBGMusic(const std::string& name) override { music.push_back(name); }
-    void SetBGMLoop(bool) override {}
-    void SetAudioSourceSFXMax(int) override {}
-    void SetAudioSourceVoiceMax(int) override {}
-    void PlayVoiceClip(const std::string&) override {}
-    void ChangeMasterVolume(float) override {}
-    void ChangeBGMusicVolume(float) override {}
-    void ChangeSFXVolume(float) override {}
-    void ChangeVoiceVolume(float) override {}
-    bool IsMute() override { return false; }
-    engine::AudioSource* GetAudioSourceVoice() override { return nullptr; }
-    engine::AudioSource* GetAudioSourceSFX() override { return nullptr; }
 
     std::vector<std::string> Names() const {
         std::vector<std::string> out;

@@ -9,35 +9,19 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Selectable.h"
 #include "game/audio/IAudioBase.h"
+#include "tests/game/support/SilentAudio.h"
 
 using namespace brindle;
 
 namespace {
 
 // Hears which effects are asked for.
-class EarAudio : public engine::Component, public IAudioBase {
+class EarAudio : public brindle::test::SilentAudio {
 public:
     std::vector<std::string> effects;
-    void StopBGM() override {}
-    void PauseBGM() override {}
-    void Mute(bool) override {}
-    void MusicOn(bool) override {}
-    void EffectOn(bool) override {}
     void PlaySFX(const std::string& trackName, const std::string&) override {
         effects.push_back(trackName);
     }
-    void PlayBGMusic(const std::string&) override {}
-    void SetBGMLoop(bool) override {}
-    void SetAudioSourceSFXMax(int) override {}
-    void SetAudioSourceVoiceMax(int) override {}
-    void PlayVoiceClip(const std::string&) override {}
-    void ChangeMasterVolume(float) override {}
-    void ChangeBGMusicVolume(float) override {}
-    void ChangeSFXVolume(float) override {}
-    void ChangeVoiceVolume(float) override {}
-    bool IsMute() override { return false; }
-    engine::AudioSource* GetAudioSourceVoice() override { return nullptr; }
-    engine::AudioSource* GetAudioSourceSFX() override { return nullptr; }
 };
 
 }  // namespace
