@@ -1,8 +1,11 @@
 #include "engine/audio/AudioLoader.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace engine::detail {
 
@@ -35,10 +38,10 @@ void AudioLoader::Submit(std::function<AudioDecodeResult()> decode, AudioClip::L
         lock.unlock();
         AudioDecodeResult result = decode();
         lock.lock();
-        finished_.push_back({std::move(result), std::move(done)});
+        finished_.push_back({std::move(result), std::move(done), Time::frameCount()});
         return;
     }
-    queue_.push_back({std::move(decode), std::move(done)});
+    queue_.push_back({std::move(decode), std::move(done), Time::frameCount()});
     wake_.notify_one();
 }
 
@@ -61,7 +64,7 @@ void AudioLoader::WorkerLoop() {
         }
         lock.lock();
         --running_;
-        finished_.push_back({std::move(result), std::move(job.done)});
+        finished_.push_back({std::move(result), std::move(job.done), job.frame});
         if (queue_.empty() && running_ == 0) idle_.notify_all();
     }
 }
@@ -72,10 +75,16 @@ void AudioLoader::WaitIdle() {
 }
 
 void AudioLoader::Deliver() {
+    // Never in the frame that asked: however fast a worker is, a result arrives in a later
+    // frame, so callers see the same order whatever the machine's speed.
     std::vector<Finished> ready;
     {
         std::lock_guard lock(mutex_);
-        ready.swap(finished_);
+        const uint64_t now = Time::frameCount();
+        auto later = std::stable_partition(finished_.begin(), finished_.end(),
+                                           [now](const Finished& f) { return f.frame < now; });
+        ready.assign(std::make_move_iterator(finished_.begin()), std::make_move_iterator(later));
+        finished_.erase(finished_.begin(), later);
     }
     for (auto& f : ready) {
         if (!f.done) continue;

@@ -31,10 +31,12 @@ private:
     struct Job {
         std::function<AudioDecodeResult()> decode;
         AudioClip::LoadCallback done;
+        uint64_t frame;  // the frame it was asked for in
     };
     struct Finished {
         AudioDecodeResult result;
         AudioClip::LoadCallback done;
+        uint64_t frame;
     };
     void WorkerLoop();
 
