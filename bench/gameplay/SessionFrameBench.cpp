@@ -4,7 +4,7 @@
 // Target: 0.25 ms a frame.
 #include <benchmark/benchmark.h>
 
-#include "tests/game/gameplay/SessionRig.h"
+#include "tests/game/session/gameplay/SessionRig.h"
 
 namespace {
 

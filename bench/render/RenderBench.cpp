@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 

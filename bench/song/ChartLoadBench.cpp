@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "game/session/LevelData.h"
+#include "game/session/chart/LevelData.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
-#include "game/session/MusicPlayer.h"
+#include "game/session/music/MusicPlayer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Interface costs per frame: a 10,000-row recycling list scrolling.
 #include <benchmark/benchmark.h>
 
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

@@ -5,7 +5,7 @@
 //   - OpenAL Soft's null output (ALSOFT_DRIVERS=null): keeps real time, plays nothing;
 //   - the loopback device, which mixes only when we ask: either each frame for the time the
 //     engine clock moved (the app's silent fallback), or exactly when a test says so
-//     (engine/audio/AudioTesting.h renders 1/60 s = 735 samples per harness step).
+//     (engine/testing/AudioTesting.h renders 1/60 s = 735 samples per harness step).
 // When no output opens, the game says so with one warning and runs on the loopback device
 // driven by the engine clock: positions, clocks and the session behave as if it played.
 //

@@ -19,7 +19,7 @@
 #include "game/ads/SimulatedAdPresenter.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/UserLocalData.h"
-#include "game/screens/AlphaLoading.h"
+#include "game/ui/AlphaLoading.h"
 #include "game/util/DelayedCall.h"
 
 namespace brindle {

@@ -27,7 +27,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/screens/SceneChange.h"
+#include "game/ui/SceneChange.h"
 
 namespace engine {
 class AdBannerA;

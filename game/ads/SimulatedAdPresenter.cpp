@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/screens/ScreenKit.h"
+#include "game/ui/ScreenKit.h"
 
 namespace brindle {
 

@@ -31,16 +31,16 @@
 #include "game/app/GalleryScene.h"
 #include "game/app/RunWatch.h"
 #include "game/catalogue/SongData.h"
-#include "game/gameplay/GameController.h"
-#include "game/gameplay/GameScene.h"
-#include "game/gameplay/LaneKeys.h"
-#include "game/gameplay/SessionBot.h"
-#include "game/gameplay/SyncReport.h"
-#include "game/home/HomeScenes.h"
+#include "game/session/gameplay/GameController.h"
+#include "game/session/gameplay/GameScene.h"
+#include "game/session/gameplay/LaneKeys.h"
+#include "game/session/gameplay/SessionBot.h"
+#include "game/session/gameplay/SyncReport.h"
+#include "game/progress/home/HomeScenes.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
-#include "game/session/TestCharacterController.h"
+#include "game/session/stage/TestCharacterController.h"
 
 namespace brindle {
 

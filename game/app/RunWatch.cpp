@@ -11,11 +11,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "game/gameplay/GameController.h"
-#include "game/hud/GameResult.h"
-#include "game/hud/GameUI.h"
-#include "game/session/BoxBase.h"
-#include "game/session/Dialog.h"
+#include "game/session/gameplay/GameController.h"
+#include "game/session/hud/GameResult.h"
+#include "game/session/hud/GameUI.h"
+#include "game/session/tile/BoxBase.h"
+#include "game/session/stage/Dialog.h"
 
 namespace brindle {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Json.h"
-#include "game/catalogue/StringUtils.h"
+#include "game/util/StringUtils.h"
 
 namespace brindle {
 

@@ -16,7 +16,7 @@
 #include "game/progress/PrefKeys.h"
 #include "game/progress/SongListRules.h"
 #include "game/progress/UserLocalData.h"
-#include "game/session/MusicPlayer.h"
+#include "game/session/music/MusicPlayer.h"
 
 namespace brindle {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Math.h"
-#include "game/session/UITick.h"
+#include "game/util/UITick.h"
 
 namespace brindle {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/catalogue/StringUtils.h"
+#include "game/util/StringUtils.h"
 
 namespace engine {
 class Text;

@@ -19,7 +19,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "game/progress/GameStatic.h"
-#include "game/session/LevelData.h"
+#include "game/session/chart/LevelData.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/audio/AudioGroup.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTesting.h"
+#include "engine/testing/AudioTesting.h"
 #include "engine/core/GameObject.h"
 #include "tests/engine/audio/AudioFixtures.h"
 

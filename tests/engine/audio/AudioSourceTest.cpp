@@ -4,7 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTesting.h"
+#include "engine/testing/AudioTesting.h"
 #include "engine/core/GameObject.h"
 #include "tests/engine/audio/AudioFixtures.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/audio/AudioGroup.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioTesting.h"
+#include "engine/testing/AudioTesting.h"
 #include "engine/audio/SongClock.h"
 #include "engine/core/GameObject.h"
 #include "tests/engine/audio/AudioFixtures.h"

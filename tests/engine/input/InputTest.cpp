@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Haptics.h"
 #include "engine/input/Input.h"
-#include "engine/input/ScriptedInput.h"
+#include "engine/testing/ScriptedInput.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestUtil.h"
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/render/Screen.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 
 #include "RenderTestUtil.h"
 #include "engine/io/Files.h"
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 

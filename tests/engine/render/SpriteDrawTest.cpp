@@ -2,7 +2,7 @@
 
 #include "RenderTestUtil.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 
 using namespace engine;
 

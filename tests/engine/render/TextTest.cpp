@@ -5,7 +5,7 @@
 
 #include "RenderTestUtil.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/render/Text.h"
 #include "engine/render/TextMesh.h"
 

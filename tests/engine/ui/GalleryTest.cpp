@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

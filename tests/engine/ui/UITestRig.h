@@ -2,8 +2,8 @@
 // A phone-shaped screen (540x960 pixels, null renderer), scripted fingers, one canvas scaled
 // from 1080x1920 (so one canvas unit is half a pixel) and an event system.
 #include "engine/core/GameObject.h"
-#include "engine/input/ScriptedInput.h"
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/ScriptedInput.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"

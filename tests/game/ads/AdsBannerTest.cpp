@@ -2,7 +2,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/TrackingConsentRequest.h"
-#include "game/screens/ScreenKit.h"
+#include "game/ui/ScreenKit.h"
 #include "tests/game/ads/AdsFixture.h"
 
 using brindle::BannerArea;

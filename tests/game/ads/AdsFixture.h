@@ -24,7 +24,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/BannerArea.h"
 #include "game/progress/GameConfig.h"
-#include "game/screens/AlphaLoading.h"
+#include "game/ui/AlphaLoading.h"
 
 namespace ads_test {
 

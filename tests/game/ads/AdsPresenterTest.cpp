@@ -5,14 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/ads/SimulatedAdPresenter.h"
-#include "game/screens/ScreenKit.h"
+#include "game/ui/ScreenKit.h"
 #include "tests/game/ads/AdsFixture.h"
 
 using brindle::AdScreenView;

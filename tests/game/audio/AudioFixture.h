@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/audio/AudioEncode.h"
-#include "engine/audio/AudioTesting.h"
+#include "engine/testing/AudioTesting.h"
 #include "engine/core/Time.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"

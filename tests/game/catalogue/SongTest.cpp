@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/catalogue/Song.h"
-#include "game/catalogue/StringUtils.h"
+#include "game/util/StringUtils.h"
 
 using brindle::Song;
 using brindle::StringUtils;

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/ScriptedInput.h"
+#include "engine/testing/ScriptedInput.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"

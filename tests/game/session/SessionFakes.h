@@ -9,10 +9,10 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/session/BoxBase.h"
-#include "game/session/Character.h"
-#include "game/session/MapData.h"
-#include "game/session/SessionHost.h"
+#include "game/session/tile/BoxBase.h"
+#include "game/session/stage/Character.h"
+#include "game/session/stage/MapData.h"
+#include "game/session/gameplay/SessionHost.h"
 
 namespace brindle::test {
 

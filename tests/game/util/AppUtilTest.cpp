@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/input/ScriptedInput.h"
+#include "engine/testing/ScriptedInput.h"
 #include "engine/testing/Harness.h"
 #include "game/progress/GameConfig.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/render/RenderTesting.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/render/Screen.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"

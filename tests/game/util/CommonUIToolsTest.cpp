@@ -11,7 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
-#include "game/screens/AlphaLoading.h"
+#include "game/ui/AlphaLoading.h"
 
 using brindle::CommonUITools;
 

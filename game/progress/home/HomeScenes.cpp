@@ -1,0 +1,87 @@
+#include "game/progress/home/HomeScenes.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdsManager.h"
+#include "game/audio/AudioManager2.h"
+#include "game/catalogue/SongData.h"
+#include "game/progress/home/HomeArt.h"
+#include "game/progress/home/HomeController.h"
+#include "game/progress/LevelController.h"
+#include "game/progress/RemoteConfig.h"
+#include "game/ui/ScreenKit.h"
+#include "game/ui/ScreenTemplates.h"
+#include "game/util/IdleLoops.h"
+
+namespace brindle {
+
+using namespace engine;
+
+void RegisterHomeScenes() {
+    RegisterScreenTemplates();  // the loading overlay and the toasts both screens use
+    SceneManager::Register(HOME_SCENE, BuildHomeScene);
+    SceneManager::Register(MODE_SELECT_SCENE, BuildModeSelectScene);
+}
+
+void PlaceKeptObjects() {
+    if (!LevelController::ins()) {
+        auto* go = GameObject::Create("LevelController");
+        auto* level = go->AddComponent<LevelController>();
+        level->songData = SongData::LoadBuiltIn();
+    }
+    if (!RemoteConfig::ins()) GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
+    AudioManager2::Place();
+    AdsManager::Place();
+}
+
+namespace {
+
+// A slow breath on an object: it grows to `scale` over `seconds` and back, again and again.
+void Breathe(Component* on, float scale, float seconds, float rest) {
+    auto* loop = on->gameObject()->AddComponent<ScaleInOut>();
+    loop->scale = scale;
+    loop->time = seconds;
+    loop->delayTime = rest;
+}
+
+}  // namespace
+
+void BuildHomeScene() {
+    PlaceKeptObjects();
+
+    auto* controller = GameObject::Create("HomeController")->AddComponent<HomeController>();
+    Ref<HomeController> home = controller;
+
+    RectTransform* screen = HomeArt::NewScreen("HomeCanvas", "art/ui/home_bg");
+
+    // The emblem over a soft turning glow, the name and the line under it.
+    Image* glow = ScreenKit::NewImage("Glow", screen, "art/ui/glow", {980, 980},
+                                      Color::White().WithAlpha(0.55f));
+    glow->raycastTarget = false;
+    glow->rectTransform()->SetAnchoredPosition({0, 440});
+    glow->gameObject()->AddComponent<RotationLoop>()->timePerLoop = 24;
+
+    Image* emblem = ScreenKit::NewImage("Logo", screen, "art/ui/logo_emblem", {756, 540});
+    emblem->raycastTarget = false;
+    emblem->rectTransform()->SetAnchoredPosition({0, 440});
+    Breathe(emblem, 1.04f, 1.6f, 0);
+
+    HomeArt::NewTitle("Title", screen, "BRINDLE", 200, {1000, 240}, {0, 70}, ScreenKit::GOLD, 12);
+    engine::Text* tagline =
+        ScreenKit::NewText("Tagline", screen, "Hát đối đáp theo từng nhịp phách", 50, {960, 80},
+                           TextAnchor::MiddleCenter, ScreenKit::CREAM);
+    tagline->rectTransform()->SetAnchoredPosition({0, -60});
+
+    Button* start = HomeArt::NewButton("StartButton", screen, "art/ui/button_primary", "CHƠI NGAY",
+                                       {600, 200}, [home] {
+                                           if (auto* h = home.get()) h->EnterGame();
+                                       });
+    start->rectTransform()->SetAnchoredPosition({0, -360});
+    Breathe(start, 1.06f, 0.8f, 0.4f);
+}
+
+}  // namespace brindle

@@ -1,0 +1,183 @@
+#include "game/session/gameplay/GameScene.h"
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UIFactory.h"
+#include "game/ads/AdsManager.h"
+#include "game/audio/AudioManager2.h"
+#include "game/catalogue/SongData.h"
+#include "game/session/gameplay/GameController.h"
+#include "game/session/hud/GameResult.h"
+#include "game/session/hud/GameUI.h"
+#include "game/progress/GameStatic.h"
+#include "game/progress/LevelController.h"
+#include "game/progress/RemoteConfig.h"
+#include "game/ui/AlphaLoading.h"
+#include "game/ui/CommonPopupWindow.h"
+#include "game/ui/PopupWindowManager.h"
+#include "game/ui/ScreenKit.h"
+#include "game/ui/ToastManager.h"
+#include "game/session/tile/BoxTemplate.h"
+#include "game/session/chart/MusicController.h"
+#include "game/session/music/MusicPlayer.h"
+#include "game/session/stage/StageBuilder.h"
+
+namespace brindle {
+
+using engine::GameObject;
+using engine::Transform;
+
+namespace {
+
+constexpr int TOUCH_EFFECT_ORDER = 48;  // over the tile heads
+constexpr int OVERLAY_ORDER = 150;      // toasts and popups over the HUD
+
+// The sparks of a PERFECT hit: a short burst, gold and white, falling a little.
+GameObject* BuildTouchEffect(Transform* parent) {
+    GameObject* go = GameObject::Create("TouchEffect", parent);
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->loop = false;
+    ps->playOnAwake = false;
+    ps->duration = 0.3f;
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 16}};
+    ps->startLifetimeMin = 0.3f;
+    ps->startLifetimeMax = 0.55f;
+    ps->startSpeedMin = 2.0f;
+    ps->startSpeedMax = 4.5f;
+    ps->startSizeMin = 0.1f;
+    ps->startSizeMax = 0.24f;
+    ps->startColor = engine::Color::FromBytes(255, 214, 92);
+    ps->startColor2 = engine::Color::White();
+    ps->gravityModifier = 0.35f;
+    ps->endSizeScale = 0.2f;
+    ps->sortingOrder = TOUCH_EFFECT_ORDER;
+    return go;
+}
+
+GameObject* Marker(const char* name, Transform* parent, engine::Vector3 at) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(at);
+    return go;
+}
+
+}  // namespace
+
+void GameScene::Register() {
+    static const TileArt art = TileArt::Default();
+    engine::Templates::Register(GameController::SHORT_TILE_TEMPLATE, [](Transform* parent) {
+        BoxBase* tile = BuildTile(parent, art, false);
+        return tile ? tile->gameObject() : nullptr;
+    });
+    engine::Templates::Register(GameController::LONG_TILE_TEMPLATE, [](Transform* parent) {
+        BoxBase* tile = BuildTile(parent, art, true);
+        return tile ? tile->gameObject() : nullptr;
+    });
+    engine::Templates::Register(GameController::TOUCH_EFFECT_TEMPLATE, BuildTouchEffect);
+    engine::Templates::Register(GameController::DEFAULT_TAP_AREA_TEMPLATE, [](Transform* parent) {
+        return StageBuilder::BuildTapArea(StageBuilder::DefaultTapArea(), parent, "default");
+    });
+    StageBuilder::RegisterStages();
+    GameUI::RegisterTemplate();
+    AlphaLoading::RegisterTemplate();
+    Toast::RegisterTemplate();
+    CommonPopupWindow::RegisterTemplates();
+    engine::SceneManager::Register(SCENE_NAME, [] { Build(); });
+    // A debug jump to another song reloads the session the way the session itself does.
+    LevelController::reloadSession = [] {
+        if (auto* audio = AudioManager2::Instance()) audio->StopBGM();
+        engine::SceneManager::LoadScene(SCENE_NAME);
+    };
+}
+
+void GameScene::EnsureKeptObjects() {
+    if (!LevelController::ins()) {
+        GameObject* go = GameObject::Create("LevelController");
+        auto* level = go->AddComponent<LevelController>();
+        level->songData = SongData::LoadBuiltIn();
+    }
+    if (LevelController* level = LevelController::ins()) {
+        if (!level->songData) level->songData = SongData::LoadBuiltIn();
+        if (!GameStatic::songData) GameStatic::songData = level->songData;
+    }
+    if (!RemoteConfig::ins()) {
+        GameObject* go = GameObject::Create("RemoteConfig");
+        go->AddComponent<RemoteConfig>();
+    }
+    AudioManager2::Place();
+    AdsManager::Place();
+}
+
+GameController* GameScene::Build() {
+    EnsureKeptObjects();
+
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->SetTag("MainCamera");
+    auto* cam = camObj->AddComponent<engine::Camera>();
+    cam->orthographicSize = CAMERA_SIZE;
+
+    GameObject* statics = GameObject::Create("GameStatic");
+    auto* gs = statics->AddComponent<GameStatic>();
+    gs->currentScreen = GameStatic::GAME_SCREEN::GAME_SCREEN;
+
+    GameObject* background = GameObject::Create("Background");
+
+    GameObject* markers = GameObject::Create("Markers");
+    GameObject* top = Marker("Top", markers->transform(), {0, TOP_MARKER_Y, 0});
+    GameObject* bottom = Marker("Bottom", markers->transform(), {0, BOTTOM_MARKER_Y, 0});
+    GameObject* container = GameObject::Create("BoxContainer");
+
+    GameObject* ctrlObj = GameObject::Create("GameController");
+    auto* player = ctrlObj->AddComponent<MusicPlayer>();
+    auto* music = ctrlObj->AddComponent<MusicController>();
+    music->musicPlayer = player;
+    auto* ctrl = ctrlObj->AddComponent<GameController>();
+    ctrl->mainCamera = cam;
+    ctrl->background = background;
+    ctrl->boxsContainer = container;
+    ctrl->topTransform = top->transform();
+    ctrl->bottom1Transform = bottom->transform();
+    ctrl->musicController = music;
+    for (int lane = 0; lane < GameController::LANE_COUNT; ++lane) {
+        const std::string name = "Lane" + std::to_string(lane);
+        ctrl->defaulBoxPos[static_cast<size_t>(lane)] =
+            Marker(name.c_str(), markers->transform(), {LANE_X[lane], LANE_SPAWN_Y, 0})
+                ->transform();
+    }
+
+    if (GameUI* ui = GameUI::Create()) {
+        ui->SetHost(ctrl);
+        ui->showRewardedAd = [](std::function<void()> ok, std::function<void()> none,
+                                std::function<void()> skip) {
+            if (auto* ads = AdsManager::ins())
+                ads->ShowRewardedAd(std::move(ok), std::move(none), std::move(skip));
+            else if (none)
+                none();
+        };
+        ctrl->gameUI = ui;
+        ctrl->healthBar = ui->healthBar;
+        ctrl->gGameOver = ui->gGameOver;
+        if (GameResult* result = ui->gameResult.get()) {
+            result->showRewardedAd = ui->showRewardedAd;
+            engine::Ref<GameController> ref = ctrl;
+            result->reloadScene = [ref] {
+                if (auto* c = ref.get()) c->ReloadScene();
+            };
+            result->sessionState = [ref] { return ref ? static_cast<int>(ref->gameState) : 3; };
+        }
+    } else {
+        engine::Log::Error("Game: the GameUI template is missing; playing without a HUD");
+    }
+
+    GameObject* overlay = ScreenKit::NewCanvas("GameOverlay", OVERLAY_ORDER);
+    ToastHolder::CreateIn(overlay->transform());
+    PopupWindowManager::CreateIn(overlay->transform());
+    engine::UI::CreateEventSystem();
+    return ctrl;
+}
+
+}  // namespace brindle

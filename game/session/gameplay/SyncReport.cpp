@@ -1,0 +1,87 @@
+#include "game/session/gameplay/SyncReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/session/gameplay/GameController.h"
+#include "game/progress/GameConfig.h"
+
+namespace brindle {
+
+SyncReport* SyncReport::Install() {
+    auto* go = engine::GameObject::Create("SyncReport");
+    engine::DontDestroyOnLoad(go);
+    return go->AddComponent<SyncReport>();
+}
+
+double SyncReport::Rms() const {
+    if (errors.empty()) return 0;
+    double sum = 0;
+    for (double e : errors) sum += e * e;
+    return std::sqrt(sum / static_cast<double>(errors.size()));
+}
+
+double SyncReport::MaxAbs() const {
+    double m = 0;
+    for (double e : errors) m = std::max(m, std::fabs(e));
+    return m;
+}
+
+int64_t SyncReport::PeakMemoryBytes() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) != 0) continue;
+        return std::stoll(line.substr(6)) * 1024;  // written in kB
+    }
+    return 0;
+}
+
+std::string SyncReport::Summary() const {
+    const double mb = 1024.0 * 1024.0;
+    return fmt::format(
+        "sync: {} tiles, rms {:.3f} ms, max {:.3f} ms; memory: peak {:.1f} MB, song audio "
+        "{:.1f} MB",
+        errors.size(), Rms() * 1000, MaxAbs() * 1000, static_cast<double>(PeakMemoryBytes()) / mb,
+        static_cast<double>(peakPcmBytes) / mb);
+}
+
+void SyncReport::LateUpdate() {
+    peakPcmBytes = std::max(peakPcmBytes, engine::AudioClip::LoadedBytes());
+    GameController* gc = GameController::THIS.get();
+    if (!gc || gc == session_.get()) return;
+    if (auto* old = session_.get()) old->onAfterStep.Unsubscribe(token_);
+    session_ = gc;
+    last_.clear();
+    token_ = gc->onAfterStep.Subscribe([this] { AfterStep(); });
+}
+
+void SyncReport::AfterStep() {
+    GameController* gc = session_.get();
+    if (!gc || !gc->musicStarted() || !gc->musicController) return;
+    const double t = gc->musicController->GetCurrentTimePlay();
+    const float line = gc->tapLineHeight();
+    const double delay = static_cast<double>(GameConfig::DELAY_TIME_PLAY_MUSIC) +
+                         static_cast<double>(GameConfig::DELAY_TIME_CUSTOM_DEFAULT);
+    for (BoxBase* tile : gc->TilesInUse()) {
+        if (tile->isOpponent || tile->listNotes.empty()) continue;
+        const float y = tile->worldHeight();
+        auto it = last_.find(tile->boxID);
+        if (it != last_.end() && it->second.y > line && y <= line) {
+            const Last& p = it->second;
+            const double k = (p.y - line) / static_cast<double>(p.y - y);
+            const double crossed = p.t + (t - p.t) * k;
+            errors.push_back(crossed - (tile->listNotes.front().startTime + delay));
+        }
+        last_[tile->boxID] = {y, t};
+    }
+}
+
+}  // namespace brindle
