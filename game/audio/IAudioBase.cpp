@@ -1,6 +1,7 @@
 #include "game/audio/IAudioBase.h"
 
 #include "engine/core/Component.h"
+#include "game/util/UISounds.h"
 
 namespace brindle {
 
@@ -17,6 +18,8 @@ Registration& Registered() {
 
 void IAudioBase::Register(engine::Component* owner, IAudioBase* audio) {
     Registered() = audio && owner ? Registration{owner, audio} : Registration{};
+    // Interface widgets sit below the audio manager and reach it through this one hook.
+    UISounds::playEffect = [](const std::string& name) { PlaySFXIfAny(name); };
 }
 
 void IAudioBase::Unregister(const IAudioBase* audio) {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Settings.h"
 #include "game/catalogue/SongData.h"
+#include "game/util/AppUtil.h"
 
 namespace brindle {
 namespace {
@@ -86,6 +87,8 @@ void GameConfig::LoadDeploymentSettings() {
     // The whole setting text is masked already; a single element of a longer list must be too.
     for (const auto& k : LIST_KEYS) engine::Log::AddSecret(k);
     for (const auto& s : LIST_SECRETS) engine::Log::AddSecret(s);
+    AppUtil::applicationId = [] { return APP_ID; };
+    AppUtil::isDevelopmentBuild = [] { return DEBUG; };
 }
 
 const std::string& GameConfig::MainGameId() {

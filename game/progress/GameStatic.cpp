@@ -16,7 +16,7 @@
 #include "game/progress/PrefKeys.h"
 #include "game/progress/SongListRules.h"
 #include "game/progress/UserLocalData.h"
-#include "game/session/music/MusicPlayer.h"
+#include "game/catalogue/SongAudioFiles.h"
 
 namespace brindle {
 namespace {
@@ -183,7 +183,7 @@ engine::Routine GameStatic::PlaySong(SongRef song, std::function<void()> callbac
         bool chartReady = !song->hasSongData || hasSongData(song->id);
         // Ready when exactly the files the music player will load are there, in the folders it
         // looks in (both tracks of a two-track song).
-        bool audioReady = song->IsOnline || MusicPlayer::IsSongAudioAvailable(*song);
+        bool audioReady = song->IsOnline || SongAudioFiles::IsSongAudioAvailable(*song);
         engine::Log::Info(std::string("isSongDataReady :: ") + (chartReady ? "True" : "False") +
                           " -- isSongAudioReady :: " + (audioReady ? "True" : "False"));
         if (chartReady && audioReady) {

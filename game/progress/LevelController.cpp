@@ -14,6 +14,7 @@
 #include "game/catalogue/SongData.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/PrefKeys.h"
+#include "game/util/DebugList.h"
 
 namespace brindle {
 namespace {
@@ -45,6 +46,7 @@ void LevelController::Awake() {
     engine::DontDestroyOnLoad(gameObject());
     engine::Services::GetAnalytics().Initialize();
     RegisterCommands();
+    DebugList::SetLevelTarget({this, [this] { isSwapCharacter = !isSwapCharacter; }});
 }
 
 void LevelController::OnDestroy() {

@@ -5,6 +5,7 @@
 #include "game/ui/CommonPopupWindow.h"
 #include "game/ui/SceneLoading.h"
 #include "game/ui/ToastManager.h"
+#include "game/util/CommonUITools.h"
 
 namespace brindle {
 
@@ -14,6 +15,11 @@ void RegisterScreenTemplates() {
     if (!Templates::Has(SceneLoading::TEMPLATE_NAME)) SceneLoading::RegisterTemplate();
     if (!Templates::Has(ToastManager::TEMPLATE_NAME)) Toast::RegisterTemplate();
     CommonPopupWindow::RegisterTemplates();  // each window's template only when missing
+    // Pictures fetched by the helpers below the screens raise this overlay while they load.
+    CommonUITools::loadingOverlay = [](bool on) {
+        if (AlphaLoading* overlay = AlphaLoading::Instance())
+            on ? overlay->StartLoading() : overlay->EndLoading();
+    };
 }
 
 }  // namespace brindle

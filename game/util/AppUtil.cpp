@@ -8,7 +8,6 @@
 #include "engine/input/Input.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Services.h"
-#include "game/progress/GameConfig.h"
 
 namespace brindle {
 
@@ -19,7 +18,7 @@ void AppUtil::DeviceBackButton(const std::function<void()>& action, bool isActio
 }
 
 std::string AppUtil::AndroidSdCardFilePath() {
-    return "/mnt/sdcard/Android/data/" + GameConfig::APP_ID + "/files";
+    return "/mnt/sdcard/Android/data/" + applicationId() + "/files";
 }
 
 int AppUtil::getIntFromString(std::string_view value) {
@@ -56,7 +55,7 @@ std::vector<engine::Vector2> AppUtil::GetListVector2FromXY(const std::vector<flo
 
 void AppUtil::SendAnalyticsEvent(const std::string& eventName,
                                  const std::map<std::string, std::string>* dict) {
-    if (GameConfig::DEBUG) {
+    if (isDevelopmentBuild()) {
         engine::Log::Info("SendAnalyticsEvent: " + eventName);
         return;
     }

@@ -30,9 +30,17 @@ public:
     // Points paired up from two lists; as many as the shorter list holds.
     static std::vector<engine::Vector2> GetListVector2FromXY(const std::vector<float>& listX,
                                                              const std::vector<float>& listY);
-    // A custom analytics event; a development build (GameConfig::DEBUG) only logs its name.
+    // A custom analytics event; a development build only logs its name.
     static void SendAnalyticsEvent(const std::string& eventName,
                                    const std::map<std::string, std::string>* dict = nullptr);
+
+    // What these helpers know of the build. The game's configuration, which sits above them,
+    // points both at its own values when it loads its settings; tools and tests see these
+    // defaults (the store package id, a release build).
+    static inline std::function<std::string()> applicationId = [] {
+        return std::string("com.brindle.rhythm");
+    };
+    static inline std::function<bool()> isDevelopmentBuild = [] { return false; };
 };
 
 }  // namespace brindle

@@ -9,7 +9,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ui/AlphaLoading.h"
 
 namespace brindle {
 
@@ -74,11 +73,10 @@ Routine CommonUITools::ImageLoad(RawImage* rawImage, std::string imagePath,
                                  bool showLoading) {
     Ref<RawImage> target(rawImage);
     std::shared_ptr<Fetch> result = StartFetch(imagePath);
-    if (showLoading)
-        if (AlphaLoading* overlay = AlphaLoading::Instance()) overlay->StartLoading();
+    showLoading = showLoading && loadingOverlay;
+    if (showLoading) loadingOverlay(true);
     co_await WaitUntil(IsDone(result));
-    if (showLoading)
-        if (AlphaLoading* overlay = AlphaLoading::Instance()) overlay->EndLoading();
+    if (showLoading && loadingOverlay) loadingOverlay(false);
 
     // A failed fetch, bytes that are not a picture, or an image that went meanwhile.
     TexturePtr tex = result->texture;

@@ -63,6 +63,11 @@ public:
                                      std::function<void()> failCb = nullptr,
                                      bool showLoading = false);
 
+    // The loading overlay that ImageLoad raises (true) and lowers (false). The screens above
+    // these helpers set it when they register their templates; while it is empty a fetch shows
+    // no overlay.
+    static inline std::function<void(bool)> loadingOverlay;
+
 private:
     template <typename T>
     static T* ComponentOf(engine::GameObject* go) {

@@ -6,8 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/services/DebugConsole.h"
-#include "game/progress/GameStatic.h"
-#include "game/progress/LevelController.h"
 
 namespace brindle {
 
@@ -39,9 +37,9 @@ void DebugList::NotDie(int nDie) {
 }
 
 void DebugList::SwapCharacter() {
-    if (LevelController* level = LevelController::ins())
-        level->isSwapCharacter = !level->isSwapCharacter;
-    if (!GameStatic::ins() || !HasTargets() || !targets_.swapSingers) {
+    if (levelTarget_.owner && levelTarget_.flipSwapFlag) levelTarget_.flipSwapFlag();
+    // The session lends the singers' swap only while its stage (and the game statics) exist.
+    if (!HasTargets() || !targets_.swapSingers) {
         engine::Log::Warning(std::string("sc: ") + NO_TARGET);
         return;
     }

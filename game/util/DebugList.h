@@ -3,8 +3,8 @@
 // two debug-console commands:
 //   kc <n>  "Khong chet"      the player cannot die while n ≥ 0 (GameController::notDie)
 //   sc      "Swap Character"  flips the level state's swap flag and swaps the stage's singers
-// The session registers what the commands act on (SetTargets); until it does, they log
-// "no target".
+// The level state lends its swap flag (SetLevelTarget) and the session what it can do
+// (SetTargets); until the session does, the commands log "no target".
 #include <functional>
 #include <vector>
 
@@ -31,6 +31,12 @@ public:
     };
     static void SetTargets(Targets targets) { targets_ = std::move(targets); }
     static void ClearTargets() { targets_ = {}; }
+    // The level state's swap flag, lent by the level state with itself as owner.
+    struct LevelTarget {
+        engine::Ref<engine::Component> owner;
+        std::function<void()> flipSwapFlag;
+    };
+    static void SetLevelTarget(LevelTarget target) { levelTarget_ = std::move(target); }
 
     std::vector<engine::Ref<engine::GameObject>> listTestObject;
 
@@ -41,6 +47,7 @@ public:
 private:
     static bool HasTargets() { return static_cast<bool>(targets_.owner); }
     static inline Targets targets_;
+    static inline LevelTarget levelTarget_;
 };
 
 }  // namespace brindle

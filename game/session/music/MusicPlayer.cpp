@@ -2,22 +2,15 @@
 
 #include <utility>
 
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/io/Files.h"
 #include "engine/io/IdCheck.h"
 #include "engine/io/Paths.h"
 #include "engine/net/HttpClient.h"
 
 namespace brindle {
 namespace {
-
-// "/MusicData/<fileID>.mp3", as it follows a folder or a package root.
-std::string TrackPath(const std::string& fileID) {
-    return "/MusicData/" + fileID + ".mp3";
-}
 
 bool HoldsClip(const engine::Ref<engine::AudioSource>& source) {
     const engine::AudioSource* s = source.get();
@@ -32,7 +25,7 @@ struct TrackRequest {
 };
 
 // Starts the request for one track; the returned record is filled when it ends.
-std::shared_ptr<TrackRequest> StartTrackRequest(const MusicPlayer::TrackLocation& where,
+std::shared_ptr<TrackRequest> StartTrackRequest(const SongAudioFiles::TrackLocation& where,
                                                 const MusicPlayer::ClipLoader& loader,
                                                 const engine::Object* owner) {
     auto request = std::make_shared<TrackRequest>();
@@ -89,35 +82,6 @@ void MusicPlayer::EnsureSources() {
                            ->AddComponent<engine::AudioSource>();
 }
 
-std::vector<std::string> MusicPlayer::TrackFileIDs(const Song& s) {
-    if (s.hasVocal) return {s.GetAudioFileIDInst(), s.GetAudioFileIDVoices()};
-    return {s.GetFileID()};
-}
-
-std::optional<MusicPlayer::TrackLocation> MusicPlayer::ResolveTrack(const std::string& fileID) {
-    if (!engine::IsSafeId(fileID)) return std::nullopt;
-    const std::string path = TrackPath(fileID);
-    const std::string persistent = engine::Paths::PersistentDataPath();
-    if (std::string file = engine::Paths::Join(persistent, path); engine::Files::IsFile(file))
-        return TrackLocation{file, "file://" + file, true};
-    const std::string streaming = engine::Paths::StreamingAssetsPath();
-    if (engine::Application::platform() == "Android") {
-        // Packed inside the installed package, read through its jar address; the streaming
-        // assets root names the package there.
-        return TrackLocation{"", "jar:file://" + streaming + "!/assets" + path, false};
-    }
-    // On a desktop the streaming assets are the installed assets folder.
-    if (std::string file = engine::Paths::Join(streaming, path); engine::Files::IsFile(file))
-        return TrackLocation{file, "file://" + file, false};
-    return std::nullopt;
-}
-
-bool MusicPlayer::IsSongAudioAvailable(const Song& s) {
-    for (const auto& id : TrackFileIDs(s))
-        if (!ResolveTrack(id)) return false;
-    return true;
-}
-
 void MusicPlayer::FreeClips() {
     engine::Ref<engine::AudioSource> sources[2] = {audioSource, audioSource2};
     for (int i = 0; i < 2; ++i) {
@@ -148,7 +112,7 @@ void MusicPlayer::LoadSongAudio(SongRef s) {
     group_.Add(audioSource.get());
     if (song->hasVocal) group_.Add(audioSource2.get());
 
-    const auto ids = TrackFileIDs(*song);
+    const auto ids = SongAudioFiles::TrackFileIDs(*song);
     const uint64_t load = load_;
     auto done = [this, load] {
         if (load == load_) CheckLoadSongComplete();
@@ -171,7 +135,7 @@ engine::Routine MusicPlayer::_LoadAudioClip(engine::Ref<engine::AudioSource> sou
         ReportError(load);
         co_return;
     }
-    auto where = ResolveTrack(fileID);
+    auto where = SongAudioFiles::ResolveTrack(fileID);
     if (!where) {
         engine::Log::Error("Song audio " + fileID + ".mp3 is in neither " +
                            engine::Paths::Join(engine::Paths::PersistentDataPath(), "MusicData") +

@@ -3,11 +3,8 @@
 // tracks at once, on worker threads), says when they are ready, and plays, pauses and seeks
 // them together. The main track's position is the session clock.
 //
-// Files. A song's audio is "MusicData/<name>.mp3": <base>_Inst and <base>_Voices for a song
-// with a voice track, <base> alone otherwise (<base> is Song::GetFileID()). Each file is
-// looked up in the persistent data folder (downloaded songs) and then in the streaming assets
-// shipped with the game. TrackFileIDs / ResolveTrack / IsSongAudioAvailable are that one
-// rule, for anyone who must know beforehand whether a song can play.
+// Files. Where a song's tracks are found is SongAudioFiles' rule ("MusicData/<name>.mp3", the
+// downloaded copy before the shipped one).
 //
 // Events. onLoadMusicCompleted is raised once per LoadSongAudio, when every track the song
 // needs holds audio. onLoadMusicError is raised once per LoadSongAudio when a track cannot be
@@ -30,18 +27,12 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/Event.h"
 #include "game/catalogue/Song.h"
+#include "game/catalogue/SongAudioFiles.h"
 
 namespace brindle {
 
 class MusicPlayer : public engine::Component {
 public:
-    // Where one track comes from.
-    struct TrackLocation {
-        std::string path;         // the file on disk (empty on Android's packed assets)
-        std::string address;      // the request address, as logged
-        bool downloaded = false;  // from the persistent data folder
-    };
-
     engine::Ref<engine::AudioSource> audioSource;   // main track: the song or its instrumental
     engine::Ref<engine::AudioSource> audioSource2;  // voice track, for songs that have one
     engine::Event<> onLoadMusicCompleted;
@@ -73,15 +64,6 @@ public:
     void SetVolume(bool isVocal, float volume);  // voice track when isVocal, else main; 0..1
     // Stops both tracks and unloads their audio at once. Loads in flight are dropped.
     void Dispose();
-
-    // The track names the player loads for `song`, main track first.
-    static std::vector<std::string> TrackFileIDs(const Song& song);
-    // Where "MusicData/<fileID>.mp3" is found: the persistent data folder first, then the
-    // streaming assets. None for an unsafe name or a file in neither folder.
-    static std::optional<TrackLocation> ResolveTrack(const std::string& fileID);
-    // True when every track of `song` can be found (not whether it decodes). Android packs the
-    // streaming assets into the package, where the file cannot be looked at: true there.
-    static bool IsSongAudioAvailable(const Song& song);
 
 private:
     void EnsureSources();

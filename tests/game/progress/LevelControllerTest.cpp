@@ -9,6 +9,7 @@
 #include "engine/services/DebugConsole.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
+#include "game/util/DebugList.h"
 #include "tests/game/progress/ProgressFixture.h"
 #include "tests/game/progress/SongFixture.h"
 
@@ -211,6 +212,22 @@ TEST_F(LevelControllerTest, ConsoleCommandsJumpAndReload) {
     engine::DebugConsole::Run("nl");  // past the last song
     EXPECT_EQ(lc->currentSongId, 5);
     EXPECT_NE(lc->GetCurrentSong(), nullptr);
+}
+
+TEST_F(LevelControllerTest, TheSwapCommandFlipsTheFlagWithOrWithoutASession) {
+    auto* list = engine::GameObject::Create("DebugList")->AddComponent<DebugList>();
+    h.Step();
+    ASSERT_EQ(DebugList::Instance(), list);
+    const bool before = lc->isSwapCharacter;
+    engine::DebugConsole::Run("sc");
+    EXPECT_EQ(lc->isSwapCharacter, !before);
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Warning, "sc: no target"));
+    int swaps = 0;
+    DebugList::SetTargets({lc, nullptr, [&] { ++swaps; }});
+    engine::DebugConsole::Run("sc");
+    EXPECT_EQ(lc->isSwapCharacter, before);
+    EXPECT_EQ(swaps, 1);
+    DebugList::ClearTargets();
 }
 
 TEST_F(LevelControllerTest, JumpWithoutReloadHookLoadsTheSessionScene) {

@@ -5,12 +5,15 @@
 
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
+#include "engine/render/PixelImage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/ui/AlphaLoading.h"
 #include "game/ui/LoadingProgress.h"
 #include "game/ui/SceneLoading.h"
+#include "game/ui/ScreenTemplates.h"
+#include "game/util/CommonUITools.h"
 #include "tests/game/ui/ScreenFixture.h"
 
 using brindle::AlphaLoading;
@@ -92,6 +95,21 @@ TEST_F(LoadingTest, EndingWithoutAnOverlayMakesOneThatGoesAtOnce) {
     EXPECT_EQ(AlphaLoading::Current(), nullptr);
     // The next one starts again from nothing.
     EXPECT_EQ(AlphaLoading::Instance()->loadStatus, 0);
+}
+
+TEST_F(LoadingTest, APictureFetchedWithTheOverlayRaisesAndEndsIt) {
+    brindle::RegisterScreenTemplates();
+    const std::string path = h.dataDir() + "/pic.png";
+    ASSERT_TRUE(engine::PixelImage(8, 8).SavePNG(path));
+    auto* raw = engine::GameObject::Create("Picture")->AddComponent<engine::RawImage>();
+    auto* owner = engine::GameObject::Create("Owner")->AddComponent<engine::Component>();
+    bool done = false;
+    owner->StartCoroutine(brindle::CommonUITools::ImageLoad(
+        raw, path, [&] { done = true; }, nullptr, true));
+    ASSERT_NE(AlphaLoading::Current(), nullptr) << "up while the picture loads";
+    EXPECT_FALSE(AlphaLoading::Current()->isEnding());
+    ASSERT_TRUE(h.StepUntil([&] { return done; }, 30));
+    EXPECT_TRUE(AlphaLoading::Current()->isEnding());
 }
 
 TEST_F(LoadingTest, ItSurvivesASceneLoadAndEndsItselfAfterMaxTimeDestroy) {

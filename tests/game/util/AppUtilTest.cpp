@@ -6,7 +6,6 @@
 
 #include "engine/testing/ScriptedInput.h"
 #include "engine/testing/Harness.h"
-#include "game/progress/GameConfig.h"
 
 using brindle::AppUtil;
 
@@ -29,7 +28,7 @@ TEST(AppUtilTest, PointListsPairUpToTheShorterList) {
 
 TEST(AppUtilTest, StorageFolderNamesTheApp) {
     EXPECT_EQ(AppUtil::AndroidSdCardFilePath(),
-              "/mnt/sdcard/Android/data/" + brindle::GameConfig::APP_ID + "/files");
+              "/mnt/sdcard/Android/data/com.brindle.rhythm/files");
 }
 
 TEST(AppUtilTest, TheBackKeyWaitsForOpenDialogsUnlessToldOtherwise) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Templates.h"
 #include "engine/render/PixelImage.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ui/AlphaLoading.h"
 
 using brindle::CommonUITools;
 
@@ -71,16 +71,19 @@ TEST_F(CommonUIToolsTest, ImageLoadShowsThePictureAtItsShape) {
     auto* raw = pic->AddComponent<engine::RawImage>();
     auto* layout = pic->AddComponent<engine::LayoutElement>();
     int done = 0, failed = 0;
+    std::vector<bool> overlay;
+    CommonUITools::loadingOverlay = [&](bool on) { overlay.push_back(on); };
     auto* owner = engine::GameObject::Create("Owner")->AddComponent<engine::Component>();
     owner->StartCoroutine(CommonUITools::ImageLoad(
         raw, path, [&] { ++done; }, [&] { ++failed; }, true));
-    ASSERT_NE(brindle::AlphaLoading::Current(), nullptr) << "the overlay is up while fetching";
+    EXPECT_EQ(overlay, std::vector<bool>{true}) << "the overlay is up while fetching";
     EXPECT_TRUE(h.StepUntil([&] { return done + failed > 0; }, 30));
     EXPECT_EQ(done, 1);
     ASSERT_NE(raw->texture, nullptr);
     EXPECT_EQ(raw->texture->width(), 300);
     EXPECT_FLOAT_EQ(layout->preferredHeight, 200);
-    EXPECT_TRUE(brindle::AlphaLoading::Current()->isEnding());
+    EXPECT_EQ(overlay, (std::vector<bool>{true, false}));
+    CommonUITools::loadingOverlay = nullptr;
 }
 
 TEST_F(CommonUIToolsTest, ImageLoadReportsAMissingPictureOrBytesThatAreNotOne) {

@@ -6,7 +6,6 @@
 
 #include "engine/services/DebugConsole.h"
 #include "engine/testing/Harness.h"
-#include "game/progress/LevelController.h"
 #include "game/util/CustomDebug.h"
 
 using brindle::CustomDebug;
@@ -67,15 +66,6 @@ TEST_F(DebugListTest, NotDieFollowsTheSignOfItsNumber) {
     engine::DestroyImmediate(owner->gameObject());  // the session ended
     DebugConsole::Run("kc 1");
     EXPECT_FALSE(notDie.has_value());
-}
-
-TEST_F(DebugListTest, SwapFlipsTheLevelStateFlag) {
-    auto* level = engine::GameObject::Create("Level")->AddComponent<brindle::LevelController>();
-    h.Step();
-    ASSERT_EQ(brindle::LevelController::ins(), level);
-    bool before = level->isSwapCharacter;
-    DebugConsole::Run("sc");
-    EXPECT_EQ(level->isSwapCharacter, !before);
 }
 
 TEST(CustomDebugTest, LinesGoToTheDocumentAndTheLog) {

@@ -16,6 +16,7 @@
 #include "game/catalogue/SongData.h"
 #include "game/session/music/MusicPlayer.h"
 
+using brindle::SongAudioFiles;
 using brindle::MusicPlayer;
 using brindle::Song;
 using brindle::SongRef;
@@ -199,7 +200,7 @@ TEST_F(MusicPlayerTest, FailedTracksAreReportedNotWaitedFor) {
         EXPECT_EQ(errors_, 1) << c.name;
         EXPECT_EQ(completed_, 0) << c.name;
         EXPECT_FALSE(p->isComplete) << c.name;
-        EXPECT_FALSE(MusicPlayer::IsSongAudioAvailable(*c.song) && c.atOnce) << c.name;
+        EXPECT_FALSE(SongAudioFiles::IsSongAudioAvailable(*c.song) && c.atOnce) << c.name;
         engine::Destroy(p->gameObject());
         h_.Step();
     }
@@ -207,15 +208,15 @@ TEST_F(MusicPlayerTest, FailedTracksAreReportedNotWaitedFor) {
 
 TEST_F(MusicPlayerTest, AvailabilityChecksExactlyTheFilesThatLoad) {
     Track(Where::Shipped, "pair_Inst", 0.1);
-    EXPECT_FALSE(MusicPlayer::IsSongAudioAvailable(*MakeSong("pair", true)));  // no voices yet
+    EXPECT_FALSE(SongAudioFiles::IsSongAudioAvailable(*MakeSong("pair", true)));  // no voices yet
     Track(Where::Downloaded, "pair_Voices", 0.1);
-    EXPECT_TRUE(MusicPlayer::IsSongAudioAvailable(*MakeSong("pair", true)));
-    EXPECT_FALSE(MusicPlayer::IsSongAudioAvailable(*MakeSong("pair", false)));  // "pair.mp3"
-    EXPECT_EQ(MusicPlayer::TrackFileIDs(*MakeSong("pair", true, "f")),
+    EXPECT_TRUE(SongAudioFiles::IsSongAudioAvailable(*MakeSong("pair", true)));
+    EXPECT_FALSE(SongAudioFiles::IsSongAudioAvailable(*MakeSong("pair", false)));  // "pair.mp3"
+    EXPECT_EQ(SongAudioFiles::TrackFileIDs(*MakeSong("pair", true, "f")),
               (std::vector<std::string>{"f_Inst", "f_Voices"}));
-    EXPECT_EQ(MusicPlayer::TrackFileIDs(*MakeSong("pair", false)),
+    EXPECT_EQ(SongAudioFiles::TrackFileIDs(*MakeSong("pair", false)),
               std::vector<std::string>{"pair"});
-    EXPECT_FALSE(MusicPlayer::ResolveTrack("../pair_Inst"));
+    EXPECT_FALSE(SongAudioFiles::ResolveTrack("../pair_Inst"));
 }
 
 // Both tracks start, pause and seek in the same mixer update: the voice never drifts.
@@ -336,6 +337,6 @@ TEST(MusicPlayerShipped, EveryBuiltInSongHasItsTracks) {
     auto songs = brindle::SongData::FromJsonText(*text, "songs.json");
     ASSERT_FALSE(songs->listSong.empty());
     for (const auto& song : songs->listSong)
-        EXPECT_TRUE(MusicPlayer::IsSongAudioAvailable(*song)) << song->id;
+        EXPECT_TRUE(SongAudioFiles::IsSongAudioAvailable(*song)) << song->id;
     engine::Paths::SetAssetsPath("");
 }
