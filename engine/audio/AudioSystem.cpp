@@ -154,7 +154,7 @@ bool AudioSystem::OpenLoopback() {
     return true;
 }
 
-void AudioSystem::Render(int64_t frames) {
+void AudioSystem::RenderFrames(int64_t frames) {
     if (!loopback_ || !device_ || paused_ || frames <= 0) return;
     while (frames > 0) {
         int n = int(std::min<int64_t>(frames, kRenderChunk));
@@ -170,7 +170,7 @@ void AudioSystem::RenderSeconds(double seconds) {
     double exact = seconds * frequency_ + carry_;
     double whole = std::round(exact);
     carry_ = exact - whole;
-    Render(int64_t(whole));
+    RenderFrames(int64_t(whole));
 }
 
 void AudioSystem::SetOutputCapture(bool on) {

@@ -53,7 +53,7 @@ public:
     bool paused() const { return paused_; }                  // app in the background
 
     // Loopback only: mixes `frames` sample frames now (no-op while paused or on a real output).
-    void Render(int64_t frames);
+    void RenderFrames(int64_t frames);
     // Loopback only: mixes round(seconds × frequency) frames, carrying the fraction to the
     // next call, so 60 calls of 1/60 s are exactly one second of samples.
     void RenderSeconds(double seconds);

@@ -7,6 +7,9 @@
 //   OnDisable    each time it stops being active and enabled (also before OnDestroy)
 //   OnDestroy    once, when it or its object is destroyed
 //   OnApplicationPause(bool) when the app goes to the background (true) or comes back (false)
+// CheckWiring is not a lifecycle step: a scene or template build calls it once, when the build
+// is done and before Awake, so that a reference the builder should have set and did not is
+// logged as an error naming the object and the field (see engine/core/Wiring.h).
 // Include "engine/core/GameObject.h" to use components; it defines the template members.
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Wiring;
 
 class Component : public Object {
 public:
@@ -32,6 +36,8 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) {}
+    // Names the references this component cannot work without (w.Require(field, "name")).
+    virtual void CheckWiring(Wiring& w) const {}
 
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;

@@ -14,6 +14,12 @@ bool SceneManager::Has(const std::string& name) {
     return builders_.count(name) > 0;
 }
 
+std::vector<std::string> SceneManager::Names() {
+    std::vector<std::string> out;
+    for (const auto& entry : builders_) out.push_back(entry.first);
+    return out;
+}
+
 bool SceneManager::LoadScene(const std::string& name) {
     if (!Has(name)) {
         Log::Errorf("Scene '{}' couldn't be loaded because it has not been registered", name);
@@ -33,7 +39,7 @@ void SceneManager::ProcessPendingLoad() {
     Time::MarkLevelLoaded();
     active_ = name;
     {
-        BuildScope scope;
+        BuildScope scope("scene '" + name + "'");
         try {
             builders_[name]();
         } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 
@@ -15,6 +16,7 @@ public:
     using Builder = std::function<void()>;
     static void Register(const std::string& name, Builder build);
     static bool Has(const std::string& name);
+    static std::vector<std::string> Names();  // every registered scene, in name order
     // Loads at the end of this frame; an unknown name logs an error and changes nothing.
     static bool LoadScene(const std::string& name);
     static const std::string& ActiveScene() { return active_; }

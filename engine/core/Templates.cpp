@@ -26,7 +26,7 @@ GameObject* Templates::Instantiate(const std::string& name, Transform* parent) {
         Log::Errorf("no template named '{}'", name);
         return nullptr;
     }
-    BuildScope scope;
+    BuildScope scope("template '" + name + "'");
     GameObject* go = nullptr;
     try {
         go = it->second(parent);

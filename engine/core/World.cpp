@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Wiring.h"
 
 namespace engine {
 namespace {
@@ -49,10 +50,28 @@ GameObject* World::NewObject(std::string_view name, Transform* parent) {
     return raw;
 }
 
+void World::BeginBuild(std::string label) {
+    ++buildDepth_;
+    openLabels_.push_back(buildLabels_.size());
+    buildLabels_.push_back(std::move(label));
+}
+
 void World::EndBuild() {
-    if (buildDepth_ <= 0 || --buildDepth_ > 0) return;
+    if (buildDepth_ <= 0) return;
+    if (!openLabels_.empty()) openLabels_.pop_back();
+    if (--buildDepth_ > 0) return;
     auto pending = std::move(pendingAwake_);
+    auto labels = std::move(buildLabels_);
+    auto pendingLabel = std::move(pendingLabel_);
     pendingAwake_.clear();
+    buildLabels_.clear();
+    pendingLabel_.clear();
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i].get();
+        if (!c || c->destroyPending_) continue;
+        Wiring wiring(labels[pendingLabel[i]], *c);
+        Guard(c, "CheckWiring", [&] { c->CheckWiring(wiring); });
+    }
     for (auto& r : pending) {
         Component* c = r.get();
         if (!c || c->destroyPending_ || !c->gameObject_->activeInHierarchy()) continue;
@@ -67,6 +86,7 @@ void World::EndBuild() {
 void World::OnComponentAdded(Component* c) {
     if (Building()) {
         pendingAwake_.emplace_back(c);
+        pendingLabel_.push_back(openLabels_.empty() ? 0 : openLabels_.back());
         return;
     }
     if (!c->gameObject_->activeInHierarchy()) return;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,10 @@ public:
 
     // ---- building ----
     // While a build scope is open (templates and scenes being built), Awake/OnEnable wait
-    // until the outermost scope closes, so builders can finish wiring fields first.
-    void BeginBuild() { ++buildDepth_; }
+    // until the outermost scope closes, so builders can finish wiring fields first. Then every
+    // component built is asked for its wiring (Component::CheckWiring), under the label of the
+    // scope that made it ("scene 'Game'", "template 'Toast'").
+    void BeginBuild(std::string label = "build");
     void EndBuild();
     bool Building() const { return buildDepth_ > 0; }
 
@@ -92,6 +95,9 @@ private:
     std::vector<GameObject*> roots_;                    // scene roots and persistent roots
     std::vector<std::pair<Object*, std::shared_ptr<ObjectLife>>> destroyQueue_;
     std::vector<Ref<Component>> pendingAwake_;
+    std::vector<size_t> pendingLabel_;      // per pending component: its scope's label
+    std::vector<std::string> buildLabels_;  // of every scope opened in this build
+    std::vector<size_t> openLabels_;        // the scopes open now, innermost last
     int buildDepth_ = 0;
     mutable std::vector<Ref<Component>> scratch_;
 };
@@ -117,7 +123,9 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
 
 // RAII build scope.
 struct BuildScope {
-    BuildScope() { World::Current().BeginBuild(); }
+    explicit BuildScope(std::string label = "build") {
+        World::Current().BeginBuild(std::move(label));
+    }
     ~BuildScope() { World::Current().EndBuild(); }
     BuildScope(const BuildScope&) = delete;
     BuildScope& operator=(const BuildScope&) = delete;

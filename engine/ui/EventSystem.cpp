@@ -184,7 +184,8 @@ void EventSystem::OnDisable() {
     // Let go of what was held (a pressed button's look), without clicks or drags.
     auto held = std::move(pointers_);
     pointers_.clear();
-    for (auto& [id, p] : held) {
+    for (auto& entry : held) {
+        auto& p = entry.second;  // a name of its own: lambdas cannot capture a structured binding
         if (p.blocked) continue;
         if (GameObject* press = p.data.pointerPress.get())
             ExecuteEvents::Execute<IPointerUpHandler>(

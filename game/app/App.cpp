@@ -31,15 +31,15 @@
 #include "game/app/GalleryScene.h"
 #include "game/app/RunWatch.h"
 #include "game/catalogue/SongData.h"
+#include "game/progress/GameConfig.h"
+#include "game/progress/GameStatic.h"
+#include "game/progress/LevelController.h"
+#include "game/progress/home/HomeScenes.h"
 #include "game/session/gameplay/GameController.h"
 #include "game/session/gameplay/GameScene.h"
 #include "game/session/gameplay/LaneKeys.h"
 #include "game/session/gameplay/SessionBot.h"
 #include "game/session/gameplay/SyncReport.h"
-#include "game/progress/home/HomeScenes.h"
-#include "game/progress/GameConfig.h"
-#include "game/progress/GameStatic.h"
-#include "game/progress/LevelController.h"
 #include "game/session/stage/TestCharacterController.h"
 
 namespace brindle {
@@ -204,13 +204,6 @@ void WriteResultJson(const std::string& path, const SessionResult& r, const Sync
     out << j.dump(2) << "\n";
 }
 
-void RegisterScenes() {
-    RegisterGalleryScene();
-    GameScene::Register();
-    RegisterHomeScenes();
-    TestCharacterController::RegisterScene();
-}
-
 // A session straight from the command line (a song, a mode or the bot asked for); otherwise
 // the game opens on its menus like on a phone.
 bool WantsDirectSession(const CommandLine& o) {
@@ -218,6 +211,13 @@ bool WantsDirectSession(const CommandLine& o) {
 }
 
 }  // namespace
+
+void RegisterScenes() {
+    RegisterGalleryScene();
+    GameScene::Register();
+    RegisterHomeScenes();
+    TestCharacterController::RegisterScene();
+}
 
 int RunApp(const CommandLine& o) {
     if (!o.dataDir.empty()) Paths::SetPersistentDataPath(o.dataDir);

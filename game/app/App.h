@@ -13,5 +13,7 @@ constexpr int EXIT_SCREENSHOT_FAILED = 1;
 constexpr int EXIT_GAVE_UP = 4;
 
 int RunApp(const CommandLine& options);
+// Every scene of the game and the templates they bring, as the program registers them.
+void RegisterScenes();
 
 }  // namespace brindle

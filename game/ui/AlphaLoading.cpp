@@ -101,4 +101,10 @@ void AlphaLoading::ShowStatus() {
     if (loadingText) loadingText->text = LoadingProgress::Label(loadStatus, unit);
 }
 
+void AlphaLoading::CheckWiring(engine::Wiring& w) const {
+    w.Require(loadingText, "loadingText");
+    w.Require(bg, "bg");
+    w.Require(content, "content");
+}
+
 }  // namespace brindle

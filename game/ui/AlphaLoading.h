@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 
 namespace engine {
 class CanvasGroup;
@@ -62,6 +63,7 @@ public:
     bool isEnding() const { return ending_; }
 
     void Awake() override;
+    void CheckWiring(engine::Wiring& w) const override;
     void Start() override;
     void Update() override;
     void LateUpdate() override;

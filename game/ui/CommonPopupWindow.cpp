@@ -73,4 +73,14 @@ void CommonPopupWindow::OnXCloseClicked() {
     if (Action a = onXCloseClicked) a();
 }
 
+void CommonPopupWindow::CheckWiring(engine::Wiring& w) const {
+    w.Require(bodyText, "bodyText");
+    w.Require(okButtonContainer, "okButtonContainer");
+    w.Require(cancelButtonContainer, "cancelButtonContainer");
+    w.Require(xCloseButtonContainer, "xCloseButtonContainer");
+    w.Require(okButton, "okButton");
+    w.Require(cancelButton, "cancelButton");
+    w.Require(xCloseButton, "xCloseButton");
+}
+
 }  // namespace brindle

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 #include "game/ui/BasePopupWindow.h"
 
 namespace engine {
@@ -60,6 +61,8 @@ public:
     // ("YesNoPopupWindow", "SimpleMessagePopupWindow", "ImageMessagePopupWindow"), each only
     // when no template of its name exists yet.
     static void RegisterTemplates();
+
+    void CheckWiring(engine::Wiring& w) const override;
 
 private:
     Action onOkClicked, onCancelClicked, onMaskClicked, onXCloseClicked;

@@ -100,8 +100,9 @@ FSMHandlerOwner* CustomFSMManager::FindOwner() const {
     if (!gameObject()) return nullptr;
     for (const auto& c : gameObject()->Components()) {
         if (c->destroyed()) continue;
+        const engine::Component& component = *c;
         auto* owner = dynamic_cast<FSMHandlerOwner*>(c.get());
-        if (owner && TypeFullName(typeid(*c)) == componentName) return owner;
+        if (owner && TypeFullName(typeid(component)) == componentName) return owner;
     }
     return nullptr;
 }

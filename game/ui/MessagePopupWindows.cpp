@@ -131,4 +131,24 @@ void ImageMessagePopupWindow::OnOkClicked() {
     if (rawImage) rawImage->texture = nullptr;
 }
 
+void YesNoPopupWindow::CheckWiring(engine::Wiring& w) const {
+    w.Require(yesButton, "yesButton");
+    w.Require(noButton, "noButton");
+    w.Require(titleText, "titleText");
+    w.Require(messageText, "messageText");
+}
+
+void SimpleMessagePopupWindow::CheckWiring(engine::Wiring& w) const {
+    w.Require(okButton, "okButton");
+    w.Require(titleText, "titleText");
+    w.Require(messageText, "messageText");
+}
+
+void ImageMessagePopupWindow::CheckWiring(engine::Wiring& w) const {
+    w.Require(okButton, "okButton");
+    w.Require(rawImage, "rawImage");
+    w.Require(titleText, "titleText");
+    w.Require(messageText, "messageText");
+}
+
 }  // namespace brindle

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 #include "game/ui/BasePopupWindow.h"
 
 namespace engine {
@@ -35,6 +36,8 @@ public:
     void OnNoClicked();   // runs the no action, or closes the window when there is none
     void OnCloseClicked() { Hide(); }
 
+    void CheckWiring(engine::Wiring& w) const override;
+
 private:
     Action onYesClicked, onNoClicked;
 };
@@ -53,6 +56,7 @@ public:
     void Show(const std::string& _title, const std::string& _msg, Action onOk,
               bool pushBackKey = true);
     void OnOkClicked() { Hide(); }
+    void CheckWiring(engine::Wiring& w) const override;
 };
 
 class ImageMessagePopupWindow : public BasePopupWindow {
@@ -73,6 +77,8 @@ public:
 
     // The picture arrived: shown, its layout height following its shape (tests call it too).
     void ApplyPicture(const std::shared_ptr<engine::Texture>& texture);
+
+    void CheckWiring(engine::Wiring& w) const override;
 
 private:
     uint64_t fetchSerial_ = 0;  // a later show (or closing) outdates an earlier fetch

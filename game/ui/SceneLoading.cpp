@@ -82,4 +82,10 @@ void SceneLoading::Update() {
     Init();
 }
 
+void SceneLoading::CheckWiring(engine::Wiring& w) const {
+    w.Require(loadingText, "loadingText");
+    w.Require(bg, "bg");
+    w.Require(content, "content");
+}
+
 }  // namespace brindle

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 
 namespace engine {
 class GameObject;
@@ -46,6 +47,7 @@ public:
     bool isShown() const;
 
     void Awake() override;
+    void CheckWiring(engine::Wiring& w) const override;
     void Update() override;
 
     static void RegisterTemplate();

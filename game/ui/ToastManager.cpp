@@ -189,4 +189,9 @@ void ToastManager::backToCache(GameObject* toast) {
     ObjectPool::Despawn(toast);
 }
 
+void Toast::CheckWiring(engine::Wiring& w) const {
+    w.Require(text, "text");
+    w.Require(rect, "rect");
+}
+
 }  // namespace brindle

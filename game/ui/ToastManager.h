@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 #include "game/util/Singleton.h"
 
 namespace engine {
@@ -58,6 +59,8 @@ public:
 
     // The template "Toast": a label on the game's dark rounded strip.
     static void RegisterTemplate();
+
+    void CheckWiring(engine::Wiring& w) const override;
 
 private:
     void FindParts();

@@ -1,23 +1,11 @@
 #pragma once
-// Readable C++ type names for log lines and object names ("brindle::ToastManager"), from the
-// compiler's mangled names. C++ has no reflection; this is the one place that demangles.
-#include <string>
-#include <typeinfo>
+// Readable C++ type names for log lines and object names ("brindle::ToastManager"): the
+// engine's, under the names the game's helpers use.
+#include "engine/core/TypeName.h"
 
 namespace brindle {
 
-// The qualified name, namespaces included: "brindle::ToastManager".
-std::string TypeFullName(const std::type_info& type);
-// The last component only: "ToastManager".
-std::string TypeShortName(const std::type_info& type);
-
-template <typename T>
-std::string TypeFullName() {
-    return TypeFullName(typeid(T));
-}
-template <typename T>
-std::string TypeShortName() {
-    return TypeShortName(typeid(T));
-}
+using engine::TypeFullName;
+using engine::TypeShortName;
 
 }  // namespace brindle

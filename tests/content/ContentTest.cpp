@@ -88,9 +88,11 @@ public:
     void OnlyKeys(const json& j, std::initializer_list<const char*> known,
                   const std::string& where) {
         if (!j.is_object()) return Fail(where, "not an object");
-        for (const auto& [k, v] : j.items())
+        for (const auto& item : j.items()) {
+            const std::string& k = item.key();
             if (std::none_of(known.begin(), known.end(), [&](const char* n) { return k == n; }))
                 Fail(where, "unknown field \"" + k + "\"");
+        }
     }
     std::string String(const json& j, const std::string& key, const std::string& where) {
         const json* v = Need(j, key, where);

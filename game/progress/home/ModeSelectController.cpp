@@ -4,10 +4,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/io/Prefs.h"
 #include "game/audio/IAudioBase.h"
+#include "game/progress/LevelController.h"
 #include "game/progress/home/HomeScenes.h"
 #include "game/progress/home/SelectMode.h"
 #include "game/progress/home/WeekSelect.h"
-#include "game/progress/LevelController.h"
 #include "game/ui/AlphaLoading.h"
 #include "game/ui/SceneChange.h"
 #include "game/ui/ToastManager.h"
@@ -64,6 +64,13 @@ engine::Routine ModeSelectController::EnterGame(std::string targetScene, bool st
         if (storyMode) level->StartGame(LevelController::GameMode::StoryMode, "");
     }
     SceneChange::LoadWithAds(targetScene, SceneChange::Ads::WhenDue, false);
+}
+
+void ModeSelectController::CheckWiring(engine::Wiring& w) const {
+    w.Require(selectMode, "selectMode");
+    w.Require(weekSelect, "weekSelect");
+    w.Require(gModeChoice, "gModeChoice");
+    w.Require(gWeekPanel, "gWeekPanel");
 }
 
 }  // namespace brindle

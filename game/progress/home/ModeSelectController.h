@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 
 namespace engine {
 class GameObject;
@@ -39,6 +40,7 @@ public:
     bool isStartGame = false;  // a start has begun; later taps are ignored
 
     void Start() override;  // takes the loading overlay down
+    void CheckWiring(engine::Wiring& w) const override;
 
     void OnClickStoryMode();       // shows the week picker
     void OnClickBackToModes();     // the picker's back arrow: the two modes again

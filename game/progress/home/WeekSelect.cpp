@@ -8,9 +8,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/session/hud/HighScore.h"
 #include "game/progress/LevelController.h"
 #include "game/progress/PrefKeys.h"
+#include "game/session/hud/HighScore.h"
 #include "game/ui/ScreenKit.h"
 
 namespace brindle {
@@ -89,6 +89,14 @@ void WeekSelect::UpdateWeek() {
     if (auto* start = gStartGame.get()) start->SetActive(!locked);
     if (auto* prev = prevButton.get()) prev->interactable = w > 0;
     if (auto* next = nextButton.get()) next->interactable = w < weeks - 1;
+}
+
+void WeekSelect::CheckWiring(engine::Wiring& w) const {
+    w.Require(highScore, "highScore");
+    w.Require(listTracks, "listTracks");
+    w.Require(currentWeek, "currentWeek");
+    w.Require(gLockWeek, "gLockWeek");
+    w.Require(gStartGame, "gStartGame");
 }
 
 }  // namespace brindle

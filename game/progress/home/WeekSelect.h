@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 
 namespace engine {
 class Button;
@@ -58,6 +59,8 @@ public:
     static bool IsWeekLocked(int week);
     // `week` moved by `step`, kept within 0 .. weeks - 1 (0 when there are no weeks).
     static int StepWeek(int week, int step, int weeks);
+
+    void CheckWiring(engine::Wiring& w) const override;
 
 private:
     void Step(int step);

@@ -17,17 +17,17 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Services.h"
 #include "game/audio/AudioManager2.h"
-#include "game/session/gameplay/SwapRules.h"
-#include "game/session/hud/GameUI.h"
-#include "game/session/hud/HealthBar.h"
-#include "game/session/hud/ImageAnimate.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
 #include "game/progress/SettingController.h"
 #include "game/progress/UserLocalData.h"
-#include "game/ui/AlphaLoading.h"
+#include "game/session/gameplay/SwapRules.h"
+#include "game/session/hud/GameUI.h"
+#include "game/session/hud/HealthBar.h"
+#include "game/session/hud/ImageAnimate.h"
 #include "game/session/stage/CameraFocus.h"
+#include "game/ui/AlphaLoading.h"
 
 namespace brindle {
 
@@ -497,6 +497,17 @@ void GameController::FillResult(const std::string& outcome) {
     r.misses = missCount;
     r.emptyTaps = emptyTapCount;
     r.tilesPassed = totalNumBoxPass;
+}
+
+void GameController::CheckWiring(engine::Wiring& w) const {
+    w.Require(boxsContainer, "boxsContainer");
+    w.Require(defaulBoxPos, "defaulBoxPos");
+    w.Require(mainCamera, "mainCamera");
+    w.Require(bottom1Transform, "bottom1Transform");
+    w.Require(topTransform, "topTransform");
+    w.Require(musicController, "musicController");
+    w.Require(healthBar, "healthBar");
+    w.Require(gameUI, "gameUI");
 }
 
 }  // namespace brindle

@@ -28,15 +28,16 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 #include "engine/render/Camera.h"
 #include "game/catalogue/Song.h"
+#include "game/session/chart/MusicController.h"
 #include "game/session/gameplay/PoolSceneObject.h"
+#include "game/session/gameplay/SessionHost.h"
 #include "game/session/gameplay/SessionResult.h"
 #include "game/session/hud/HudHooks.h"
-#include "game/session/tile/BoxBase.h"
 #include "game/session/stage/MapData.h"
-#include "game/session/chart/MusicController.h"
-#include "game/session/gameplay/SessionHost.h"
+#include "game/session/tile/BoxBase.h"
 
 namespace brindle {
 
@@ -129,6 +130,7 @@ public:
 
     // ---- lifecycle ----
     void Awake() override;
+    void CheckWiring(engine::Wiring& w) const override;
     void Start() override;   // the session set-up
     void Update() override;  // the loop step
     void OnDestroy() override;

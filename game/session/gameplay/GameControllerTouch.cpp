@@ -9,14 +9,14 @@
 #include "engine/input/Haptics.h"
 #include "engine/input/Input.h"
 #include "game/audio/AudioManager2.h"
+#include "game/progress/GameConfig.h"
+#include "game/progress/LevelController.h"
 #include "game/session/gameplay/GameController.h"
+#include "game/session/gameplay/Scoring.h"
 #include "game/session/hud/GameUI.h"
 #include "game/session/hud/HealthBar.h"
 #include "game/session/hud/ImageAnimate.h"
-#include "game/session/gameplay/Scoring.h"
 #include "game/session/hud/TextScoreBonusEffect.h"
-#include "game/progress/GameConfig.h"
-#include "game/progress/LevelController.h"
 
 namespace brindle {
 
@@ -115,12 +115,9 @@ std::vector<BoxBase*> GameController::getBoxTouched(float x, float y, float z, b
 
 bool GameController::isTouchedBoxExactly(float x, float, float, const BoxBase& tile,
                                          bool isLongNote, bool isTouchEnd) const {
-    const float line = tapLineHeight();
-    const float tx = tile.transform()->LocalPosition().x;
-    const float ty = tile.worldHeight();
-    const float half = 0.5f * GameConfig::DEFAULT_BOX_SIZE;
-    if (std::fabs(x - tx) > BoxBase::SIZE_X) return false;
-    if (line < ty - half || line > ty + std::max(half, tile.sizeY)) return false;
+    const float dx = x - tile.transform()->LocalPosition().x;
+    if (!Scoring::InExactTapWindow(dx, tapLineHeight(), tile.worldHeight(), tile.sizeY))
+        return false;
     if (tile.isOpponent) return false;
     if (isLongNote && isTouchEnd) return true;
     return !tile.isTouched;
@@ -128,12 +125,9 @@ bool GameController::isTouchedBoxExactly(float x, float, float, const BoxBase& t
 
 bool GameController::isTouchedBox(float x, float, float, const BoxBase& tile, bool isLongNote,
                                   bool isTouchEnd) const {
-    const float line = tapLineHeight();
-    const float tx = tile.transform()->LocalPosition().x;
-    const float ty = tile.worldHeight();
-    const float w = GameConfig::OFFSET_BOX_TOUCHED * boxSpeed / GameConfig::DEFAULT_BOX_SPEED;
-    if (std::fabs(x - tx) > BoxBase::SIZE_X + BoxBase::EXTRA_X) return false;
-    if (line < ty - w || line > ty + std::max(w, tile.sizeY)) return false;
+    const float dx = x - tile.transform()->LocalPosition().x;
+    if (!Scoring::InWideTapWindow(dx, tapLineHeight(), tile.worldHeight(), tile.sizeY, boxSpeed))
+        return false;
     if (tile.isOpponent) return false;
     if (isLongNote && isTouchEnd) return true;
     return !tile.isTouched;

@@ -10,21 +10,20 @@
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioManager2.h"
 #include "game/catalogue/SongData.h"
-#include "game/session/gameplay/GameController.h"
-#include "game/session/hud/GameResult.h"
-#include "game/session/hud/GameUI.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
 #include "game/progress/RemoteConfig.h"
-#include "game/ui/AlphaLoading.h"
-#include "game/ui/CommonPopupWindow.h"
-#include "game/ui/PopupWindowManager.h"
-#include "game/ui/ScreenKit.h"
-#include "game/ui/ToastManager.h"
-#include "game/session/tile/BoxTemplate.h"
 #include "game/session/chart/MusicController.h"
+#include "game/session/gameplay/GameController.h"
+#include "game/session/hud/GameResult.h"
+#include "game/session/hud/GameUI.h"
 #include "game/session/music/MusicPlayer.h"
 #include "game/session/stage/StageBuilder.h"
+#include "game/session/tile/BoxTemplate.h"
+#include "game/ui/PopupWindowManager.h"
+#include "game/ui/ScreenKit.h"
+#include "game/ui/ScreenTemplates.h"
+#include "game/ui/ToastManager.h"
 
 namespace brindle {
 
@@ -83,9 +82,7 @@ void GameScene::Register() {
     });
     StageBuilder::RegisterStages();
     GameUI::RegisterTemplate();
-    AlphaLoading::RegisterTemplate();
-    Toast::RegisterTemplate();
-    CommonPopupWindow::RegisterTemplates();
+    RegisterScreenTemplates();
     engine::SceneManager::Register(SCENE_NAME, [] { Build(); });
     // A debug jump to another song reloads the session the way the session itself does.
     LevelController::reloadSession = [] {

@@ -20,6 +20,18 @@ int GetBoxTouchedState(float d) {
     return BAD;
 }
 
+bool InExactTapWindow(float dx, float line, float tileY, float sizeY) {
+    const float half = 0.5f * GameConfig::DEFAULT_BOX_SIZE;
+    if (std::fabs(dx) > TAP_HALF_WIDTH) return false;
+    return line >= tileY - half && line <= tileY + std::max(half, sizeY);
+}
+
+bool InWideTapWindow(float dx, float line, float tileY, float sizeY, float boxSpeed) {
+    const float w = GameConfig::OFFSET_BOX_TOUCHED * boxSpeed / GameConfig::DEFAULT_BOX_SPEED;
+    if (std::fabs(dx) > TAP_HALF_WIDTH + TAP_EXTRA_WIDTH) return false;
+    return line >= tileY - w && line <= tileY + std::max(w, sizeY);
+}
+
 int NextPerfectRun(int run, int state) {
     return state == PERFECT ? run + 1 : 0;
 }

@@ -16,10 +16,13 @@ namespace brindle {
 
 class LevelData;
 
+// The judgement of a hit: the one list of them. Tiles, the judgement label and the session's
+// counters name them through their own scopes too (BoxBase::PERFECT, Scoring::PERFECT).
+enum STATE : int { PERFECT = 0, GOOD = 1, COOL = 2, BAD = 3 };
+
 namespace Scoring {
 
-// Judgements; the same values as BoxBase::STATE and the session's ints.
-enum STATE : int { PERFECT = 0, GOOD = 1, COOL = 2, BAD = 3 };
+using enum STATE;
 
 // Judgement windows, world units either side of the tap line (both bounds inclusive).
 constexpr float OFFSET_BOX_TOUCHED_PERFECT = 1;
@@ -28,6 +31,19 @@ constexpr float OFFSET_BOX_TOUCHED_COOL = 4;
 
 // Judgement of a hit with the tile's bottom edge `d` world units above (+) or below (−) the line.
 int GetBoxTouchedState(float d);
+
+// ---- tap windows ----
+// Whether a touch may play a tile: the touch is `dx` world units beside the tile's centre, the
+// tap line is at height `line`, the tile's bottom edge at `tileY` and the tile is `sizeY` high
+// (world units). The exact window is the tile itself: from half a short tile below its bottom
+// edge up to its top (at least half a short tile up), TAP_HALF_WIDTH either side. The wide
+// window, tried only when no tile is in an exact one, reaches OFFSET_BOX_TOUCHED below the
+// bottom edge and above it (scaled with `boxSpeed` against the default speed, so a faster tile
+// keeps the same time to tap) and TAP_EXTRA_WIDTH further sideways. Both bounds inclusive.
+constexpr float TAP_HALF_WIDTH = 0.79f;  // half a lane's hit width
+constexpr float TAP_EXTRA_WIDTH = 0.3f;  // what the wide window adds either side
+bool InExactTapWindow(float dx, float line, float tileY, float sizeY);
+bool InWideTapWindow(float dx, float line, float tileY, float sizeY, float boxSpeed);
 // The PERFECT run after a hit judged `state`: one longer on PERFECT, 0 on anything else.
 int NextPerfectRun(int run, int state);
 // Label suffix for a run: " x" + run from 2 on, else empty.

@@ -12,8 +12,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/audio/IAudioBase.h"
-#include "game/session/hud/GameSounds.h"
 #include "game/session/gameplay/Scoring.h"
+#include "game/session/hud/GameSounds.h"
 #include "game/ui/ScreenKit.h"
 #include "game/util/CommonFunction.h"
 #include "game/util/NumberRunning.h"
@@ -283,6 +283,21 @@ void GameResult::updateRankText(int newRank, int previousRank, int total) {
         *offered = true;
         if (self->numStar > 1 && self->offerRating) self->offerRating();
     });
+}
+
+void GameResult::CheckWiring(engine::Wiring& w) const {
+    w.Require(resultScreen, "resultScreen");
+    w.Require(songNameText, "songNameText");
+    w.Require(currentScoreText, "currentScoreText");
+    w.Require(highScoreText, "highScoreText");
+    w.Require(star1, "star1");
+    w.Require(star2, "star2");
+    w.Require(star3, "star3");
+    w.Require(continueButton, "continueButton");
+    w.Require(revivalDialog, "revivalDialog");
+    w.Require(timeImage, "timeImage");
+    w.Require(revivalButton, "revivalButton");
+    w.Require(revivalSkipButton, "revivalSkipButton");
 }
 
 }  // namespace brindle

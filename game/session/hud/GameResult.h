@@ -21,6 +21,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 #include "game/session/hud/HudHooks.h"
 
 namespace engine {
@@ -75,7 +76,8 @@ public:
     std::function<void()> offerRating;     // rating prompt after a rank with 2+ stars
     std::function<void()> announceUnlock;  // a second after the result shows
 
-    void Awake() override;   // wires the buttons
+    void Awake() override;  // wires the buttons
+    void CheckWiring(engine::Wiring& w) const override;
     void Update() override;  // the revival ring
 
     // The result panel with its continue: `onContinue` runs once, from the button or after

@@ -9,11 +9,11 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/audio/IAudioBase.h"
-#include "game/session/hud/GameResult.h"
-#include "game/session/hud/HighScore.h"
-#include "game/session/gameplay/Scoring.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
+#include "game/session/gameplay/Scoring.h"
+#include "game/session/hud/GameResult.h"
+#include "game/session/hud/HighScore.h"
 
 namespace brindle {
 
@@ -239,6 +239,28 @@ void GameUI::OnPauseScreenExitButtonClick() {
     if (!session) return;
     leaving_ = true;
     session->GoToHome();
+}
+
+void GameUI::CheckWiring(engine::Wiring& w) const {
+    w.Require(gStartGameCountDown, "gStartGameCountDown");
+    w.Require(listCountDown, "listCountDown");
+    w.Require(gReplayScreen, "gReplayScreen");
+    w.Require(textInfo, "textInfo");
+    w.Require(pausePopup, "pausePopup");
+    w.Require(gGameOver, "gGameOver");
+    w.Require(pauseButton, "pauseButton");
+    w.Require(healthBar, "healthBar");
+    w.Require(bestScore, "bestScore");
+    w.Require(gameResult, "gameResult");
+    w.Require(replayScoreText, "replayScoreText");
+    w.Require(replayBestText, "replayBestText");
+    w.Require(gameOverScoreText, "gameOverScoreText");
+    w.Require(gameOverBestText, "gameOverBestText");
+    w.Require(replayRetryButton, "replayRetryButton");
+    w.Require(replayHomeButton, "replayHomeButton");
+    w.Require(pausePlayButton, "pausePlayButton");
+    w.Require(pauseExitButton, "pauseExitButton");
+    w.Require(gameOverHomeButton, "gameOverHomeButton");
 }
 
 }  // namespace brindle

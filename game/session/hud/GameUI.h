@@ -26,6 +26,7 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 #include "game/session/hud/HudHooks.h"
 
 namespace engine {
@@ -78,7 +79,8 @@ public:
     }
     GameUIHost* host() const;
 
-    void Awake() override;   // wires the buttons
+    void Awake() override;  // wires the buttons
+    void CheckWiring(engine::Wiring& w) const override;
     void Start() override;   // the song's best, the summary line
     void Update() override;  // the pause button hides while a panel covers the session
 

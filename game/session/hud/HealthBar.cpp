@@ -5,8 +5,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UITweens.h"
-#include "game/session/gameplay/Scoring.h"
 #include "game/progress/GameConfig.h"
+#include "game/session/gameplay/Scoring.h"
 #include "game/session/stage/MapData.h"
 
 namespace brindle {
@@ -59,6 +59,13 @@ void HealthBar::UpdateBar() {
         SetPortrait(myIcon, Portrait(stage->myPlayer, icons.myDefeated));
         SetPortrait(opIcon, Portrait(stage->opPlayer, icons.opDefeated));
     }
+}
+
+void HealthBar::CheckWiring(engine::Wiring& w) const {
+    w.Require(fillImage, "fillImage");
+    w.Require(iconSlider, "iconSlider");
+    w.Require(myIcon, "myIcon");
+    w.Require(opIcon, "opIcon");
 }
 
 }  // namespace brindle

@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
 
 namespace engine {
 class Image;
@@ -45,6 +46,7 @@ public:
     void Decrease(int n);
     // Tweens the fill and the slider to the health, and picks the portraits.
     void UpdateBar();
+    void CheckWiring(engine::Wiring& w) const override;
 };
 
 }  // namespace brindle

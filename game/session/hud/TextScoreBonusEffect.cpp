@@ -130,4 +130,12 @@ void TextScoreBonusEffect::PlayTextEffect(engine::GameObject* label, const std::
     HideLater(seq, engine::Ref<engine::GameObject>(label));
 }
 
+void TextScoreBonusEffect::CheckWiring(engine::Wiring& w) const {
+    w.Require(gTextBad, "gTextBad");
+    w.Require(gTextCool, "gTextCool");
+    w.Require(gTextGood, "gTextGood");
+    w.Require(gTextPerfect, "gTextPerfect");
+    w.Require(mainText, "mainText");
+}
+
 }  // namespace brindle

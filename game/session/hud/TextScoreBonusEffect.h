@@ -14,6 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Wiring.h"
+#include "game/session/gameplay/Scoring.h"
 
 namespace engine {
 class TextMesh;
@@ -26,7 +28,8 @@ struct JudgementLabels;
 
 class TextScoreBonusEffect : public engine::Component {
 public:
-    enum STATE : int { PERFECT = 0, GOOD = 1, COOL = 2, BAD = 3 };
+    using STATE = brindle::STATE;  // the session's one list of judgements
+    using enum brindle::STATE;
 
     static constexpr float POP_SECONDS = 0.1f;   // half size to full
     static constexpr float HOLD_SECONDS = 0.5f;  // shown at full size
@@ -53,6 +56,7 @@ public:
     void HideAll();
     // The label currently showing, or null.
     engine::GameObject* ShownLabel() const;
+    void CheckWiring(engine::Wiring& w) const override;
 };
 
 }  // namespace brindle

@@ -115,4 +115,8 @@ void Dialog::OnDestroy() {
     typing_.Kill();
 }
 
+void Dialog::CheckWiring(engine::Wiring& w) const {
+    w.Require(dialogText, "dialogText");
+}
+
 }  // namespace brindle

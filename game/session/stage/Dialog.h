@@ -22,6 +22,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Wiring.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 
@@ -73,6 +74,8 @@ public:
 
     void OnPointerClick(engine::PointerEventData& e) override;  // Skip(), then the click
     void OnDestroy() override;
+
+    void CheckWiring(engine::Wiring& w) const override;
 
 private:
     void StopTypingSound();

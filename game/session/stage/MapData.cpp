@@ -42,4 +42,9 @@ void MapData::OnDestroy() {
     ownedRoots.clear();
 }
 
+void MapData::CheckWiring(engine::Wiring& w) const {
+    w.Require(myPlayer, "myPlayer");
+    w.Require(opPlayer, "opPlayer");
+}
+
 }  // namespace brindle

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Wiring.h"
 #include "engine/render/TextMesh.h"
 #include "game/session/stage/Character.h"
 
@@ -53,6 +54,7 @@ public:
     void SwapCharacter();
 
     void OnDestroy() override;
+    void CheckWiring(engine::Wiring& w) const override;
 };
 
 }  // namespace brindle

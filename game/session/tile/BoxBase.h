@@ -25,17 +25,17 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/session/chart/MusicNoteData.h"
+#include "game/session/gameplay/Scoring.h"
 #include "game/session/gameplay/SessionHost.h"
 
 namespace brindle {
 
 class BoxBase : public engine::Component {
 public:
-    // Judgements (TextScoreBonusEffect.STATE).
-    enum STATE { PERFECT = 0, GOOD = 1, COOL = 2, BAD = 3 };
+    // Judgements: the session's one list, named here too (BoxBase::PERFECT).
+    using STATE = brindle::STATE;
+    using enum brindle::STATE;
 
-    static constexpr float SIZE_X = 0.79f;              // half the hit width, world units
-    static constexpr float EXTRA_X = 0.3f;              // extra half width of the loose hit test
     static constexpr float OFFSET_Y_END_LONG_NOTE = 0;  // added to the top when a hold ends
     static constexpr float DEFAULT_BOX_SIZE_OF_NOTE_SINGLE = 2.8f;  // from this height: long
 

@@ -7,9 +7,9 @@
 
 #include "engine/audio/AudioGroup.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/testing/AudioTesting.h"
 #include "engine/audio/SongClock.h"
 #include "engine/core/GameObject.h"
+#include "engine/testing/AudioTesting.h"
 #include "tests/engine/audio/AudioFixtures.h"
 
 using namespace engine;
@@ -151,7 +151,7 @@ TEST_F(LoopbackClock, ReadsTheSameWithinAFrameUnlessTheSourceIsSought) {
     src->Play();
     h.Step(3);
     double first = src->clockTimeAsDouble();
-    audio->Render(500);  // the mixer moves on mid-frame (a real device does this any time)
+    audio->RenderFrames(500);  // the mixer moves on mid-frame (a real device does this any time)
     EXPECT_EQ(src->clockTimeAsDouble(), first);
     src->SetTime(1.0f);  // but our own seek shows at once
     EXPECT_DOUBLE_EQ(src->clockTimeAsDouble(), 1.0);

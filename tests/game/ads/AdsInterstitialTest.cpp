@@ -34,7 +34,9 @@ Shown Request(AdsWorld& w, bool isMain) {
         },
         [closes] { ++*closes; });
     if (AdsDisplay::Current()) s.network = AdsDisplay::Current()->network();
-    if (s.shown) EXPECT_TRUE(w.h.StepUntil([&] { return *closes > 0; }, 600));
+    if (s.shown) {
+        EXPECT_TRUE(w.h.StepUntil([&] { return *closes > 0; }, 600));
+    }
     w.h.Step();
     s.closes = *closes;
     return s;

@@ -65,9 +65,13 @@ TEST(AdsRewarded, WhichAdAnswersAndHowItEnds) {
         EXPECT_EQ(out.success, r.outcome == Outcome::Reward ? 1 : 0);
         EXPECT_EQ(out.fail, r.outcome == Outcome::NoAd ? 1 : 0);
         EXPECT_EQ(out.skip, r.outcome == Outcome::Skipped ? 1 : 0);
-        if (*r.report) EXPECT_EQ(w.analytics->Count(r.report), 1);
+        if (*r.report) {
+            EXPECT_EQ(w.analytics->Count(r.report), 1);
+        }
         EXPECT_EQ(w.OverlayUp(), r.overlayAfter);
-        if (*r.log) EXPECT_TRUE(w.h.log().Contains(r.log));
+        if (*r.log) {
+            EXPECT_TRUE(w.h.log().Contains(r.log));
+        }
         EXPECT_FALSE(w.manager->isFullScreenAdUp());
         EXPECT_EQ(w.manager->rewardAdsSuccess,
                   r.outcome == Outcome::Reward &&

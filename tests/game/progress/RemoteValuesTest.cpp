@@ -49,7 +49,9 @@ TEST(RemoteValuesTest, DecimalNumbers) {
     for (const auto& [text, expected] : cases) {
         auto v = ParseFloat(text);
         ASSERT_EQ(v.has_value(), expected.has_value()) << text;
-        if (v) EXPECT_FLOAT_EQ(*v, *expected) << text;
+        if (v) {
+            EXPECT_FLOAT_EQ(*v, *expected) << text;
+        }
     }
 }
 

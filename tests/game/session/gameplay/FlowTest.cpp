@@ -8,8 +8,8 @@
 
 #include "engine/anim/Animator.h"
 #include "game/session/stage/MapData.h"
-#include "tests/game/session/gameplay/SessionRig.h"
 #include "tests/game/session/SessionFakes.h"
+#include "tests/game/session/gameplay/SessionRig.h"
 
 namespace brindle::test {
 namespace {
@@ -115,8 +115,9 @@ TEST(Flow, PausingInTheCountInHoldsItUntilResumed) {
             }
             rig.h.Step();
             if (playing < 0 && rig.gc->isPlaying()) playing = rig.now();
-            if (rig.now() > c.pauseAt && rig.now() < c.resumeAt)
+            if (rig.now() > c.pauseAt && rig.now() < c.resumeAt) {
                 EXPECT_EQ(rig.gc->gameState, GameController::PAUSE);
+            }
         }
         EXPECT_NEAR(playing, c.playingAt, 0.05f) << "paused at " << c.pauseAt;
     }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/session/gameplay/Scoring.h"
 #include "game/progress/GameConfig.h"
-#include "game/session/tile/BoxBase.h"
 #include "game/session/chart/LevelData.h"
+#include "game/session/gameplay/Scoring.h"
+#include "game/session/tile/BoxBase.h"
 #include "game/util/CommonFunction.h"
 
 using namespace brindle;
@@ -32,6 +32,32 @@ TEST_F(ScoringTest, JudgementWindowsAreInclusiveOnBothSides) {
                 {-1.5f, GOOD}, {2, GOOD},    {-2, GOOD},    {2.01f, COOL},
                 {4, COOL},     {-4, COOL},   {4.01f, BAD},  {-7, BAD}};
     for (const Row& r : rows) EXPECT_EQ(GetBoxTouchedState(r.d), r.state) << "d = " << r.d;
+}
+
+TEST_F(ScoringTest, TapWindowsTakeTheTileItselfOrAWiderBandScaledWithTheSpeed) {
+    // A short tile (1.6 high) with its bottom edge at 0: the exact window is −0.8 … 0.8 up the
+    // line and 0.79 sideways; the wide one reaches 1 below at the default speed 8 and 2 at 16,
+    // up to the top or that far above, and 1.09 sideways.
+    // A hold 5 high takes the line anywhere up to its top.
+    struct Row {
+        float dx, line, sizeY, speed;
+        bool exact, wide;
+    } rows[] = {
+        {0, 0, 1.6f, 8, true, true},        {0, -0.8f, 1.6f, 8, true, true},
+        {0, -0.81f, 1.6f, 8, false, true},  {0, -1, 1.6f, 8, false, true},
+        {0, -1.01f, 1.6f, 8, false, false}, {0, 1.6f, 1.6f, 8, true, true},
+        {0, 1.61f, 1.6f, 8, false, false},  {0, -2, 1.6f, 16, false, true},
+        {0, 1.9f, 1.6f, 16, false, true},   {0.79f, 0, 1.6f, 8, true, true},
+        {-0.8f, 0, 1.6f, 8, false, true},   {1.09f, 0, 1.6f, 8, false, true},
+        {1.1f, 0, 1.6f, 8, false, false},   {0, 4.9f, 5, 8, true, true},
+        {0, 5.1f, 5, 8, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "dx " << r.dx << " line " << r.line << " size "
+                                        << r.sizeY << " speed " << r.speed);
+        EXPECT_EQ(InExactTapWindow(r.dx, r.line, 0, r.sizeY), r.exact);
+        EXPECT_EQ(InWideTapWindow(r.dx, r.line, 0, r.sizeY, r.speed), r.wide);
+    }
 }
 
 TEST_F(ScoringTest, PerfectRunLabelsAndBonus) {

@@ -13,11 +13,11 @@
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/testing/Harness.h"
-#include "game/session/tile/BoxBase.h"
 #include "game/session/stage/CameraFocus.h"
 #include "game/session/stage/Dialog.h"
 #include "game/session/stage/MapData.h"
 #include "game/session/stage/StageBuilder.h"
+#include "game/session/tile/BoxBase.h"
 #include "game/session/tile/TapLaneFrames.h"
 
 namespace brindle::test {
@@ -65,7 +65,9 @@ TEST_F(StageBuilderTest, EveryShippedStageBuildsWhole) {
             EXPECT_TRUE(c->animator->HasParameter("Sing3"));
             EXPECT_TRUE(c->footTranform);
         }
-        if (Character* third = map->girlFriendPlayer.get()) EXPECT_TRUE(third->idleClip);
+        if (Character* third = map->girlFriendPlayer.get()) {
+            EXPECT_TRUE(third->idleClip);
+        }
         EXPECT_FALSE(map->listStartAnimation.empty());
         EXPECT_FALSE(map->listEndAnimation.empty());
         EXPECT_FALSE(map->listLoseAnimation.empty());

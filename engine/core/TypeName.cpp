@@ -1,11 +1,11 @@
-#include "game/util/TypeName.h"
+#include "engine/core/TypeName.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
-namespace brindle {
+namespace engine {
 
 std::string TypeFullName(const std::type_info& type) {
     int status = 0;
@@ -22,4 +22,4 @@ std::string TypeShortName(const std::type_info& type) {
     return cut == std::string::npos ? full : full.substr(cut + 2);
 }
 
-}  // namespace brindle
+}  // namespace engine
