@@ -221,7 +221,7 @@ TEST_F(PlayThrough, LongestSongKeepsTilesOnTheBeatWithinItsMemory) {
     EXPECT_GT(j["syncTiles"].get<int>(), 40);
     EXPECT_LE(j["syncRmsMs"].get<double>(), 1.0);
     EXPECT_LE(j["syncMaxMs"].get<double>(), 3.0);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(BRINDLE_SANITIZED)
     const double pcm = j["peakPcmBytes"].get<double>();
     EXPECT_GT(pcm, 30e6);  // both tracks of 110 s, decoded
     EXPECT_LE(j["peakMemoryBytes"].get<double>(), 2 * pcm + 40.0 * 1024 * 1024);
