@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,7 +21,6 @@
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "game/progress/GameStatic.h"
-#include "game/session/chart/LevelData.h"
 
 namespace fs = std::filesystem;
 
@@ -70,76 +71,68 @@ std::string ChartName(const std::string& song, const std::string& difficulty) {
     return difficulty == "normal" ? song : song + "-" + difficulty;
 }
 
-// What the bot must score on a chart when it hits every player tile PERFECT at the frame the
-// tile is nearest the line: the frames are replayed here at 60 per second on the moving clock,
-// tiles meeting the line timeMoving + 0.225 s after their start, long tiles held until their
-// top reaches the line (the run then counts every hit of the frames before).
-int ExpectedScore(const brindle::LevelData& chart, float speed, float timeMoving, int difficulty) {
-    struct Tile {
-        double arrive;  // moving time at which the bottom meets the line, s
-        double height;  // world units
-        bool isLong;
-        long hitFrame = 0, endFrame = 0;
-        double held = 0;
+// A built chart read straight from its file, independently of the game's loader: the format's
+// two-character short keys are replaced by their long names in the format's order (a plain
+// substring replacement over the whole text), then the JSON is read. A note group is one object
+// of a row; it belongs to the player when its "mustHitSection" is true.
+struct ChartFile {
+    bool ok = false;
+    int playerTiles = 0;  // the player's note groups: one judgement each when the bot hits it
+    int playerRows = 0;   // rows with at least one player group
+    int chords = 0;       // rows with two or more player groups
+    int star1 = 10, star2 = 20, star3 = 1000;  // the thresholds, or the format's defaults
+};
+
+ChartFile ReadChartFile(const std::string& song, const std::string& difficulty) {
+    static const char* const kShortKeys[][2] = {
+        {"a1", "singer"},     {"b1", "start_time"},  {"c1", "min_length"},
+        {"d1", "max_length"}, {"e1", "num_note"},    {"f1", "mustHitSection"},
+        {"g1", "track_1"},    {"h1", "note_id"},     {"i1", "sub_size_y"},
+        {"k1", "size_y"},     {"l1", "extra_notes"}, {"n1", "length"},
+        {"o1", "notes"},      {"p1", "num"},
     };
-    const double dt = 1.0 / 60.0, step = speed * dt, delay = 0.05 + 0.175;
-    std::vector<Tile> tiles;
-    for (const auto& seg : chart.listSegments)
-        for (const auto& row : seg.listNotes)
-            for (const auto& g : row) {
-                if (!g.mustHitSection) continue;
-                const double h = std::max<double>(g.length * speed, 1.6);
-                const double start = g.notes.empty() ? g.start_time : g.start_time;
-                tiles.push_back({start + delay + timeMoving, h, h >= 2.8});
-            }
-    for (Tile& t : tiles) {
-        auto d = [&](long k) { return speed * (t.arrive - static_cast<double>(k) * dt); };
-        long k = 1;
-        while (d(k) > 0.5 * step + 1e-4) ++k;
-        t.hitFrame = k;
-        t.endFrame = k;
-        if (t.isLong) {
-            long e = k + 1;
-            while (-d(e) < t.height) ++e;
-            t.endFrame = e;
-            t.held = -d(e);
+    ChartFile c;
+    std::ifstream in(fs::path(kAssets) / "Level" / (ChartName(song, difficulty) + ".json"));
+    if (!in) return c;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    for (const auto& k : kShortKeys)
+        for (size_t at = 0; (at = text.find(k[0], at)) != std::string::npos;) {
+            text.replace(at, 2, k[1]);
+            at += std::char_traits<char>::length(k[1]);
         }
+    const auto root = nlohmann::json::parse(text, nullptr, false);
+    if (!root.is_object() || !root.contains("track_1")) return c;
+    if (root.contains("score_star_1")) {
+        c.star1 = root.value("score_star_1", 0);
+        c.star2 = root.value("score_star_2", 0);
+        c.star3 = root.value("score_star_3", 0);
     }
-    int score = 0;
-    for (const Tile& t : tiles) {
-        // PERFECT run when the tile is finished: hits before its frame, and for a short tile
-        // itself (same-frame hits only reorder the run, the sum stays the same).
-        long run = 0;
-        for (const Tile& o : tiles)
-            if (o.hitFrame < t.endFrame || (!t.isLong && o.hitFrame == t.endFrame)) ++run;
-        if (!t.isLong) {
-            score += static_cast<int>(run) + 2 + 1 + difficulty;
-        } else {
-            const int units = static_cast<int>(std::ceil(t.held / 1.6));
-            score += units + static_cast<int>(run) + 2 + difficulty;
+    for (const auto& segment : root["track_1"])
+        for (const auto& row : segment["notes"]) {
+            int player = 0;
+            for (const auto& group : row) player += group.value("mustHitSection", false) ? 1 : 0;
+            c.playerTiles += player;
+            c.playerRows += player > 0;
+            c.chords += player >= 2;
         }
-    }
-    // Short tiles hit in the same frame: one of them ran with the run before the other.
-    std::vector<long> frames;
-    for (const Tile& t : tiles)
-        if (!t.isLong) frames.push_back(t.hitFrame);
-    std::sort(frames.begin(), frames.end());
-    for (size_t i = 0; i < frames.size();) {
-        size_t j = i;
-        while (j < frames.size() && frames[j] == frames[i]) ++j;
-        const long n = static_cast<long>(j - i);
-        score -= static_cast<int>(n * (n - 1) / 2);
-        i = j;
-    }
-    return score;
+    c.ok = true;
+    return c;
 }
 
-int PlayerTiles(const brindle::LevelData& chart) {
-    int n = 0;
-    for (const auto& seg : chart.listSegments)
-        for (const auto& row : seg.listNotes)
-            for (const auto& g : row) n += g.mustHitSection ? 1 : 0;
-    return n;
+// Stars as the result panel gives them for a score (three at the top threshold, then above).
+int StarsFor(const ChartFile& c, int score) {
+    return score >= c.star3 ? 3 : score > c.star2 ? 2 : score > c.star1 ? 1 : 0;
+}
+
+std::vector<std::string> BuiltInSongIds() {
+    std::vector<std::string> ids;
+    std::ifstream in(fs::path(kAssets) / "songs.json");
+    const auto root = nlohmann::json::parse(in, nullptr, false);
+    if (root.is_object())
+        for (const auto& s : root["songs"]) ids.push_back(s.value("id", ""));
+    return ids;
 }
 
 // Reads a saved value from the run's key-value store.
@@ -172,43 +165,91 @@ protected:
 
 // ---- whole songs ----
 
+// The judgements must be the chart's own player tiles, all PERFECT; what the run stores (stars,
+// best) must follow from its score and the chart's thresholds. Points per tile are the scoring
+// table's tests; here the score is only held to what every PERFECT hit earns at least: the
+// run's bonus (at least 1 + 2), one point for the tap and one per difficulty step.
 TEST_F(PlayThrough, EveryPlayerTileIsPerfectAtEachDifficulty) {
     const std::string song = "tutorial";
-    const int bonus[] = {0, 1, 2};
     const char* names[] = {"easy", "normal", "hard"};
+    int tiles[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(names[i]);
         RunResult r = Keep(
             Brindle(names[i], "--bot --ads instant --song " + song + " --difficulty " + names[i]));
         ASSERT_EQ(r.status, 0) << r.out << ReadFile(r.dataDir / "stderr.log");
         ASSERT_TRUE(r.result.is_object()) << r.out;
-        brindle::LevelData chart(song, ChartName(song, names[i]));
-        ASSERT_FALSE(chart.loadFailed);
-        const int tiles = PlayerTiles(chart);
+        const ChartFile chart = ReadChartFile(song, names[i]);
+        ASSERT_TRUE(chart.ok);
+        tiles[i] = chart.playerTiles;
         const auto& j = r.result;
         EXPECT_EQ(j["outcome"], "end");
-        EXPECT_EQ(j["judgements"]["perfect"], tiles);
+        EXPECT_EQ(j["judgements"]["perfect"], chart.playerTiles);
         EXPECT_EQ(j["judgements"]["good"], 0);
         EXPECT_EQ(j["judgements"]["cool"], 0);
         EXPECT_EQ(j["judgements"]["bad"], 0);
         EXPECT_EQ(j["misses"], 0);
         EXPECT_EQ(j["emptyTaps"], 0);
         EXPECT_EQ(j["accuracy"].get<double>(), 100.0);
-        EXPECT_EQ(j["score"].get<int>(), ExpectedScore(chart, j["boxSpeed"].get<float>(),
-                                                       j["timeMoving"].get<float>(), bonus[i]));
-        // The stars of a finished song are stored for the unlocks, and the best score too.
         const int score = j["score"];
-        const int stars = score >= chart.scoreStar3  ? 3
-                          : score > chart.scoreStar2 ? 2
-                          : score > chart.scoreStar1 ? 1
-                                                     : 0;
-        EXPECT_EQ(j["stars"], stars);
-        EXPECT_EQ(StoredStars(r.dataDir, song), stars);
+        EXPECT_GE(score, chart.playerTiles * (1 + 2 + 1 + i));
+        // The stars of a finished song are stored for the unlocks, and the best score too.
+        EXPECT_EQ(j["stars"], StarsFor(chart, score));
+        EXPECT_EQ(StoredStars(r.dataDir, song), StarsFor(chart, score));
         EXPECT_EQ(j["storedBest"], score);
-        // Faster than the song itself: the headless clock runs as fast as the machine goes.
         EXPECT_NE(r.out.find("result: song=tutorial difficulty=" + std::string(names[i])),
                   std::string::npos);
     }
+    EXPECT_LT(tiles[0], tiles[1]) << "easy asks fewer taps than normal";
+    EXPECT_LT(tiles[1], tiles[2]) << "normal fewer than hard";
+}
+
+// Every built-in chart, chords and holds included, is played by the bot without a miss, an
+// empty tap or a judgement below PERFECT: no chart puts two tiles where the game cannot tell
+// them apart. (Under the sanitizers, the hard chart of one song a week.)
+TEST_F(PlayThrough, BotPlaysEveryBuiltInChartClean) {
+    struct Job {
+        std::string song, difficulty;
+        RunResult run;
+    };
+    std::vector<Job> jobs;
+    const auto ids = BuiltInSongIds();
+    ASSERT_FALSE(ids.empty());
+    for (size_t k = 0; k < ids.size(); ++k) {
+#if defined(__SANITIZE_ADDRESS__)
+        if (k % 3 != 0) continue;
+        jobs.push_back({ids[k], "hard", {}});
+#else
+        for (const char* d : {"easy", "normal", "hard"}) jobs.push_back({ids[k], d, {}});
+#endif
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    for (unsigned w = 0; w < n; ++w)
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < jobs.size();)
+                jobs[i].run = Brindle("all-" + std::to_string(i),
+                                      "--bot --ads instant --song " + jobs[i].song +
+                                          " --difficulty " + jobs[i].difficulty);
+        });
+    for (auto& t : workers) t.join();
+    int chords = 0;
+    for (Job& job : jobs) {
+        SCOPED_TRACE(job.song + " " + job.difficulty);
+        const RunResult r = Keep(std::move(job.run));
+        ASSERT_EQ(r.status, 0) << r.out;
+        const ChartFile chart = ReadChartFile(job.song, job.difficulty);
+        ASSERT_TRUE(chart.ok);
+        chords += chart.chords;
+        const auto& j = r.result;
+        EXPECT_EQ(j["outcome"], "end");
+        EXPECT_EQ(j["judgements"]["perfect"], chart.playerTiles);
+        EXPECT_EQ(j["misses"], 0);
+        EXPECT_EQ(j["emptyTaps"], 0);
+        EXPECT_EQ(j["accuracy"].get<double>(), 100.0);
+    }
+    EXPECT_GT(chords, 0) << "the hard charts have two-lane chords";
 }
 
 TEST_F(PlayThrough, LongestSongKeepsTilesOnTheBeatWithinItsMemory) {
@@ -287,7 +328,7 @@ TEST_F(PlayThrough, TutorialCannotFail) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.result["outcome"], "end");
     EXPECT_EQ(r.result["attempts"], 1);
-    EXPECT_EQ(r.result["misses"], 20);  // every player tile of the chart
+    EXPECT_EQ(r.result["misses"], ReadChartFile("tutorial", "normal").playerTiles);
 }
 
 // ---- pause ----
@@ -307,7 +348,7 @@ TEST_F(PlayThrough, PauseAndResumeKeepTilesWithTheSound) {
         ASSERT_EQ(r.status, 0) << r.out;
         const auto& j = r.result;
         EXPECT_EQ(j["outcome"], "end");
-        EXPECT_EQ(j["judgements"]["perfect"], 20);
+        EXPECT_EQ(j["judgements"]["perfect"], ReadChartFile("tutorial", "normal").playerTiles);
         EXPECT_EQ(j["misses"], 0);
         EXPECT_LE(j["syncMaxMs"].get<double>(), 3.0);
     }

@@ -19,6 +19,16 @@ constexpr float DEFAULT_BOX_SIZE = 1.6f;   // world units, a short tile
 constexpr float LONG_NOTE_SIZE = 2.8f;     // world units, the smallest long tile
 constexpr double SHORT_NOTE_LENGTH = 0.1;  // seconds written for a tap
 
+// What a tile is placed on: the start of a sung syllable, a new pitch inside a syllable (a run),
+// or a drum hit the arrangement brings forward where the singing is too sparse.
+enum class Onset { Syllable, Pitch, Drum };
+
+// Player taps a second the chart of `difficulty` asks in its sections in a song of `week`
+// (0 is the tutorial).
+double TargetTapRate(int difficulty, int week);
+// Drum hits loud enough to carry a tile: kicks, snares and claps played firmly.
+bool ChartableDrum(const DrumHit& hit);
+
 struct ChartNote {
     double time;    // seconds from the play-start point (Song.timeStart)
     double length;  // seconds; SHORT_NOTE_LENGTH for a tap
@@ -27,7 +37,9 @@ struct ChartNote {
     bool hold;
     int turn;
     int midi;
-    int64_t onsetSample;  // where the voice sings it, samples from the start of the audio
+    int64_t onsetSample;  // where it is heard, samples from the start of the audio
+    Onset kind;
+    bool chord;  // the second tile of a row (two lanes at once)
 };
 
 struct ChartSegment {
@@ -61,12 +73,31 @@ struct LoadedChart {
         int noteId;
         bool mustHit;
         size_t subNotes;
+        size_t segment;
     };
     std::vector<std::vector<Group>> rows;  // all segments' rows in file order
     size_t segments = 0;
     std::vector<bool> segmentPlayer;  // mustHitSection of each segment's first tile
+    std::vector<double> segmentStartMs, segmentEndMs;
+    std::vector<size_t> segmentFirstRow;
 };
 // Throws std::runtime_error when the text is not a chart the game can play.
 LoadedChart LoadChartText(const std::string& text);
+
+// Taps closer than this (seconds) in one lane make a jack.
+constexpr double JACK_GAP = 0.5;
+
+// What a chart asks of the player, measured from the file as the game reads it.
+struct ChartFigures {
+    int tiles = 0, holds = 0;  // every tile of both sides
+    int playerTaps = 0;        // the player's tiles (a chord is two)
+    int playerHolds = 0, chords = 0;
+    int longestJack = 0;       // most rows in a row using one lane, each within JACK_GAP
+    double playerSeconds = 0;  // length of the player's sections
+    double tapRate = 0;        // playerTaps / playerSeconds
+    double gapMs[4] = {0, 0, 0,
+                       0};  // between the player's rows in a section: min, 10 %, median, 90 %
+};
+ChartFigures MeasureChart(const LoadedChart& chart, float tileSpeed);
 
 }  // namespace songforge

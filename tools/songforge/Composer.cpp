@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "tools/songforge/Lyrics.h"
 #include "tools/songforge/Rng.h"
 #include "tools/songforge/Score.h"
 
@@ -89,7 +90,7 @@ const std::vector<StyleDef>& Styles() {
          {{1, 4, 0, 5}, {3, 2, 1, 0}, {0, 5, 1, 4}, {3, 4, 2, 5}},
          {{0, 3, 6, 2}, {5, 1, 4, 0}, {0, 6, 5, 4}},
          true,
-         0.22,
+         0.1,  // light: swung sixteenths stay far enough apart to sing and to tap
          1,
          Instrument::EPiano,
          Instrument::Pad,
@@ -190,18 +191,59 @@ const std::vector<std::vector<RhythmNote>> CELLS = {
     {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 4}, {12, 2}, {14, 2}},
     {{0, 8}, {8, 4}, {12, 4}},
     {{0, 4}, {4, 4}, {8, 8}},
+    // Syllabic lines of the later weeks: running eighths, and sixteenths where they are slow
+    // enough to sing (see SixteenthsSingable).
+    {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}, {10, 2}, {12, 2}, {14, 2}},
+    {{0, 2}, {2, 2}, {4, 4}, {8, 2}, {10, 2}, {12, 2}, {14, 2}},
+    {{0, 2}, {2, 2}, {4, 1}, {5, 1}, {6, 2}, {8, 2}, {10, 2}, {12, 2}, {14, 2}},
+    {{0, 1}, {1, 1}, {2, 2}, {4, 2}, {6, 2}, {8, 1}, {9, 1}, {10, 2}, {12, 4}},
+    {{0, 1},
+     {1, 1},
+     {2, 1},
+     {3, 1},
+     {4, 2},
+     {6, 2},
+     {8, 1},
+     {9, 1},
+     {10, 1},
+     {11, 1},
+     {12, 2},
+     {14, 2}},
+    {{0, 2}, {2, 1}, {3, 1}, {4, 2}, {6, 1}, {7, 1}, {8, 2}, {10, 1}, {11, 1}, {12, 2}, {14, 2}},
 };
-const std::vector<double> CELL_BUSY = {0.4, 0.7, 0.5, 0.7, 0.6, 0.6, 1.0, 0.1, 0.2};
 const std::vector<std::vector<RhythmNote>> END_CELLS = {
-    {{0, 12}},        {{0, 4}, {4, 10}},        {{0, 2}, {2, 2}, {4, 10}}, {{0, 6}, {6, 2}, {8, 6}},
-    {{0, 8}, {8, 6}}, {{0, 4}, {4, 4}, {8, 6}},
+    {{0, 12}},
+    {{0, 4}, {4, 10}},
+    {{0, 2}, {2, 2}, {4, 10}},
+    {{0, 6}, {6, 2}, {8, 6}},
+    {{0, 8}, {8, 6}},
+    {{0, 4}, {4, 4}, {8, 6}},
+    {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 8}},
+    {{0, 2}, {2, 2}, {4, 4}, {8, 8}},
+    {{0, 1}, {1, 1}, {2, 2}, {4, 2}, {6, 2}, {8, 8}},
 };
+// Tutorial cells: quarters and halves only.
+const std::vector<size_t> TUTORIAL_CELLS = {0, 7, 8};
+const std::vector<size_t> TUTORIAL_END_CELLS = {0, 1, 4};
+
+bool HasSixteenths(const std::vector<RhythmNote>& cell) {
+    for (const auto& n : cell)
+        if (n.dur < 2 || n.step % 2) return true;
+    return false;
+}
 
 struct Motif {
     std::vector<RhythmNote> rhythm;  // whole phrase
     std::vector<int> steps;          // melodic motion between notes, scale degrees
     std::vector<char> vowels, consonants;
 };
+
+// How many syllables a second the singers sing (turn average) in a song of `week`: the hard
+// chart of the week asks for about three quarters of them.
+double SyllableRate(int week) {
+    const double w = std::clamp(week, 1, 7);
+    return 1.25 * (2.4 + 1.8 * (w - 1) / 6.0);
+}
 
 class Composer {
 public:
@@ -221,6 +263,15 @@ public:
         score_.vinylCrackle = plan.style == "lofi";
         unit_ = plan.tempo < 140 ? 1 : 2;
         phraseBars_ = 2 * unit_;
+        // The melody's grid: a fast song's phrases are sung in quarters and halves of the early
+        // weeks, in running eighths from week 5 on.
+        mel_ = unit_ == 2 && plan.week < 5 ? 2 : 1;
+        for (const auto& line : plan.verseLyrics)
+            for (auto& s : LyricSyllables(line)) verseWords_.push_back(s);
+        for (const auto& line : plan.chorusLyrics)
+            for (auto& s : LyricSyllables(line)) chorusWords_.push_back(s);
+        lineStarts(plan.verseLyrics, verseLineStart_);
+        lineStarts(plan.chorusLyrics, chorusLineStart_);
     }
 
     Score Run() {
@@ -238,6 +289,13 @@ public:
     }
 
 private:
+    static void lineStarts(const std::vector<std::string>& lines, std::vector<size_t>& out) {
+        size_t at = 0;
+        for (const auto& line : lines) {
+            out.push_back(at);
+            at += LyricSyllables(line).size();
+        }
+    }
     double BarSeconds() const { return 240.0 / plan_.tempo; }
     int64_t Sample(int step) const { return StepToSample(plan_.tempo, style_.swing, step); }
     int64_t StepLen() const { return static_cast<int64_t>(SAMPLE_RATE * 15.0 / plan_.tempo); }
@@ -284,6 +342,8 @@ private:
         }
         score_.sections.push_back({"outro", bar, outro});
         finalBar_ = bar + outro;
+        for (const auto& sec : score_.sections)
+            if (sec.name == "chorus") lastChorusBar_ = sec.firstBar;
     }
 
     void PickProgressions() {
@@ -559,21 +619,42 @@ private:
 
     // ---- melody --------------------------------------------------------------------------------
 
+    // A 16th of the melody's grid is long enough to sing a syllable on (and to tap).
+    bool SixteenthsSingable() const { return mel_ * 15.0 / plan_.tempo >= 0.13; }
+
+    // One phrase: cells of one bar of the melody's grid, the last one an ending. Cells are drawn
+    // by how close their syllable rate comes to the rate of the song's week.
     std::vector<RhythmNote> MakeRhythm(Rng& r) {
-        std::vector<double> w;
-        for (size_t i = 0; i < CELLS.size(); ++i) {
-            double busy = CELL_BUSY[i];
-            double weight = 1.0 - std::abs(busy - style_.density);
-            if (tutorial_) weight = (i == 0 || i == 7 || i == 8) ? 1.0 : 0.0;
-            w.push_back(std::max(0.02, weight));
-        }
+        const double cellSec = 16.0 * mel_ * 15.0 / plan_.tempo;
+        const double want = SyllableRate(plan_.week) * 1.15;
+        auto weights = [&](const std::vector<std::vector<RhythmNote>>& cells,
+                           const std::vector<size_t>& tutorialSet) {
+            std::vector<double> w;
+            for (size_t i = 0; i < cells.size(); ++i) {
+                const double rate = static_cast<double>(cells[i].size()) / cellSec;
+                const double x = (rate - want) / 1.1;
+                double weight = std::max(0.02, std::exp(-x * x));
+                if (HasSixteenths(cells[i]) && !SixteenthsSingable()) weight = 0;
+                if (tutorial_)
+                    weight =
+                        std::find(tutorialSet.begin(), tutorialSet.end(), i) != tutorialSet.end()
+                            ? 1.0
+                            : 0.0;
+                w.push_back(weight);
+            }
+            return w;
+        };
         std::vector<RhythmNote> out;
-        const auto& first = CELLS[r.Weighted(w)];
-        for (auto n : first) out.push_back({n.step * unit_, n.dur * unit_});
-        std::vector<double> we(END_CELLS.size(), 1.0);
-        if (tutorial_) we = {1, 1, 0, 0, 1, 0};
-        const auto& last = END_CELLS[r.Weighted(we)];
-        for (auto n : last) out.push_back({(16 + n.step) * unit_, n.dur * unit_});
+        const int cells = std::max(2, phraseBars_ / mel_);
+        const auto w = weights(CELLS, TUTORIAL_CELLS);
+        for (int c = 0; c + 1 < cells; ++c)
+            for (auto n : CELLS[r.Weighted(w)])
+                out.push_back({(16 * c + n.step) * mel_, n.dur * mel_});
+        std::vector<double> we = weights(END_CELLS, TUTORIAL_END_CELLS);
+        // Endings keep a long last note: the weight only prefers the busier lead-ins.
+        for (double& x : we) x = std::max(x, tutorial_ ? x : 0.15);
+        for (auto n : END_CELLS[r.Weighted(we)])
+            out.push_back({(16 * (cells - 1) + n.step) * mel_, n.dur * mel_});
         return out;
     }
 
@@ -601,10 +682,10 @@ private:
         for (size_t i = 0; i < m.rhythm.size(); ++i) {
             static const std::vector<char> V = {'a', 'o', 'e', 'i', 'u'};
             static const std::vector<char> C = {0, 'l', 'n', 'm', 'd', 't', 's', 'h', 'k'};
-            const bool longNote = m.rhythm[i].dur >= 6 * unit_;
+            const bool longNote = m.rhythm[i].dur >= 6 * mel_;
             m.vowels.push_back(V[r.Weighted(longNote ? std::vector<double>{4, 3, 1, 0.5, 0.5}
                                                      : std::vector<double>{3, 2, 1.5, 1.2, 0.7})]);
-            m.consonants.push_back(C[r.Weighted({2.5, 2.2, 2, 1.5, 1, 0.7, 0.5, 1, 0.3})]);
+            m.consonants.push_back(C[r.Weighted({0.4, 2.2, 2, 1.5, 1.4, 1.2, 0.8, 1, 0.8})]);
         }
         return m;
     }
@@ -631,7 +712,7 @@ private:
                 d = prev + move;
                 if (d > hi) d = 2 * hi - d;
                 if (d < lo) d = 2 * lo - d;
-                if (step % (8 * unit_) == 0) d = ChordToneToward(ch, d, prev, d - prev);
+                if (step % (8 * mel_) == 0) d = ChordToneToward(ch, d, prev, d - prev);
                 if (std::abs(DegreeMidi(d, 60) - DegreeMidi(prev, 60)) == 6) d += d > prev ? 1 : -1;
             }
             if (i + 1 == m.rhythm.size()) {
@@ -688,8 +769,45 @@ private:
         return best;
     }
 
+    // The syllables of one turn: the section's lyric from the start of its next line, as many
+    // as the turn sings; made-up syllables from the motif when the song has no lyric.
+    std::vector<SyllableSound> TurnWords(const std::string& section, const Motif& m) {
+        const bool chorus = section == "chorus";
+        const auto& words = chorus ? chorusWords_ : verseWords_;
+        const auto& starts = chorus ? chorusLineStart_ : verseLineStart_;
+        size_t& cursor = chorus ? chorusCursor_ : verseCursor_;
+        std::vector<SyllableSound> out;
+        if (words.empty()) {
+            for (size_t i = 0; i < m.rhythm.size(); ++i) {
+                SyllableSound s;
+                s.vowel = m.vowels[i];
+                s.consonant = m.consonants[i] ? m.consonants[i] : (i == 0 ? 'h' : 0);
+                out.push_back(s);
+            }
+            return out;
+        }
+        // Begin at a line start.
+        auto next = std::lower_bound(starts.begin(), starts.end(), cursor);
+        cursor = next == starts.end() ? 0 : *next;
+        for (size_t i = 0; i < m.rhythm.size(); ++i) {
+            out.push_back(words[cursor]);
+            cursor = (cursor + 1) % words.size();
+        }
+        return out;
+    }
+
+    int WordIndex(const std::string& text) {
+        if (text.empty()) return -1;
+        auto it = std::find(score_.words.begin(), score_.words.end(), text);
+        if (it != score_.words.end()) return static_cast<int>(it - score_.words.begin());
+        score_.words.push_back(text);
+        return static_cast<int>(score_.words.size()) - 1;
+    }
+
+    // Sings one turn. `harmony`: the other singer along with the turn's singer, a third below
+    // (or above, when that is out of the voice's range), softer and without ornaments.
     void SingTurn(const Motif& m, const std::vector<int>& deg, int singer, int phraseStep,
-                  int turnIndex) {
+                  int turnIndex, const std::vector<SyllableSound>& words, bool harmony = false) {
         const VoiceType vt = singer == OPPONENT ? plan_.opponentVoice : plan_.playerVoice;
         int lo, hi;
         VoiceRange(vt, lo, hi);
@@ -698,13 +816,20 @@ private:
         const double stepSec = 15.0 / plan_.tempo;
         for (size_t i = 0; i < m.rhythm.size(); ++i) {
             const RhythmNote rn = m.rhythm[i];
-            const int midi = std::clamp(DegreeMidi(deg[i], tonicMidi), lo - 2, hi + 2);
+            int d = deg[i];
+            if (harmony) {
+                d -= 2;
+                if (DegreeMidi(d, tonicMidi) < lo) d += 4;
+            }
+            const int midi = std::clamp(DegreeMidi(d, tonicMidi), lo - 2, hi + 2);
             const bool last = i + 1 == m.rhythm.size();
             const int startStep = phraseStep + rn.step;
             const int64_t on = Sample(startStep);
             const int64_t end = Sample(startStep + rn.dur);
-            const int64_t gap =
-                std::min<int64_t>(static_cast<int64_t>(0.08 * SAMPLE_RATE), (end - on) / 3);
+            // A breath after each syllable, a longer one before the other singer's turn.
+            const int64_t gap = std::min<int64_t>(
+                static_cast<int64_t>((last ? 0.12 : 0.08) * SAMPLE_RATE), (end - on) / 3);
+            const SyllableSound& w = words[i % words.size()];
             SungNote n{};
             n.onset = on;
             n.length = end - on - gap;
@@ -712,14 +837,22 @@ private:
             n.singer = singer;
             n.turn = turnIndex;
             n.syllableStart = true;
-            n.strong = rn.step % (8 * unit_) == 0;
+            n.strong = rn.step % (8 * mel_) == 0;
             n.phraseEnd = last;
-            n.vowel = m.vowels[i];
-            n.consonant = i == 0 && m.consonants[i] == 0 ? 'h' : m.consonants[i];
-            n.velocity = static_cast<float>(n.strong ? 0.95 : 0.85);
+            n.harmony = harmony;
+            n.vowel = w.vowel;
+            n.consonant = w.consonant;
+            n.glide = w.glide;
+            n.coda = w.coda;
+            n.word = WordIndex(w.text);
+            n.velocity = static_cast<float>((n.strong ? 0.95 : 0.85) * (harmony ? 0.62 : 1.0));
+            if (harmony) {
+                score_.sung.push_back(n);
+                continue;
+            }
             // Grace note from above into a long note, or a turn around a held last note.
-            const int graceSteps = (unit_ * stepSec >= 0.125) ? unit_ : 2 * unit_;
-            const bool longNote = rn.dur >= 4 * unit_ && rn.dur >= graceSteps + 2 * unit_;
+            const int graceSteps = (mel_ * stepSec >= 0.125) ? mel_ : 2 * mel_;
+            const bool longNote = rn.dur >= 4 * mel_ && rn.dur >= graceSteps + 2 * mel_;
             // Ornaments only where every part stays long enough to sing (and to tap) after swing.
             auto secs = [&](int a, int b) {
                 return static_cast<double>(Sample(b) - Sample(a)) / SAMPLE_RATE;
@@ -734,6 +867,8 @@ private:
                 SungNote g = n;
                 g.midi = std::clamp(DegreeMidi(deg[i] + 1, tonicMidi), lo - 2, hi + 2);
                 g.length = Sample(startStep + graceSteps) - on;
+                g.glide = 0;
+                g.coda = 0;
                 score_.sung.push_back(g);
                 n.onset = g.onset + g.length;
                 n.length = end - n.onset - gap;
@@ -742,7 +877,7 @@ private:
                 score_.sung.push_back(n);
                 continue;
             }
-            if (last && rn.dur >= 8 * unit_ && turnFits &&
+            if (last && rn.dur >= 8 * mel_ && turnFits &&
                 melodyRng_.Chance(style_.ornamentRate * 0.8)) {
                 SungNote a = n;
                 a.length = Sample(t1) - on;
@@ -775,6 +910,10 @@ private:
             have = true;
         }
         const int center = sec.name == "chorus" ? 4 : 2;
+        // In the last chorus both singers sing every phrase, the one whose turn it is on the tune.
+        const bool together = sec.name == "chorus" && sec.firstBar == lastChorusBar_ &&
+                              !tutorial_ && !score_.melodyIsLead;
+        if (sec.name == "chorus") chorusCursor_ = 0;
         for (int t = 0; t < 4; ++t) {
             const int singer = t % 2 == 0 ? OPPONENT : PLAYER;
             const bool answer = singer == PLAYER;
@@ -788,7 +927,9 @@ private:
             const int turnIndex = static_cast<int>(score_.turns.size());
             score_.turns.push_back(
                 {singer, Sample(firstBar * 16), Sample((firstBar + phraseBars_) * 16)});
-            SingTurn(m, deg, singer, firstBar * 16, turnIndex);
+            const auto words = TurnWords(sec.name, m);
+            SingTurn(m, deg, singer, firstBar * 16, turnIndex, words);
+            if (together) SingTurn(m, deg, 1 - singer, firstBar * 16, turnIndex, words, true);
         }
     }
 
@@ -846,7 +987,11 @@ private:
     bool tutorial_;
     Rng rng_, drumRng_, melodyRng_;
     Score score_;
-    int unit_ = 1, phraseBars_ = 2, finalBar_ = 0;
+    int unit_ = 1, phraseBars_ = 2, finalBar_ = 0, lastChorusBar_ = -1;
+    int mel_ = 1;  // 16ths per step of the melody's rhythm cells
+    std::vector<SyllableSound> verseWords_, chorusWords_;
+    std::vector<size_t> verseLineStart_, chorusLineStart_;
+    size_t verseCursor_ = 0, chorusCursor_ = 0;
     std::vector<int> verseProg_, chorusProg_;
     std::vector<int> lastVoicing_;
     Motif verseMotif_, chorusMotif_;

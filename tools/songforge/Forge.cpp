@@ -33,6 +33,14 @@ std::vector<int64_t> SortedOnsets(const Score& score) {
     return v;
 }
 
+std::vector<int64_t> SortedDrumOnsets(const Score& score) {
+    std::vector<int64_t> v;
+    for (const auto& h : score.drums)
+        if (ChartableDrum(h)) v.push_back(h.onset);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
 // Distance in samples from t to the nearest sung onset.
 int64_t NearestOnset(const std::vector<int64_t>& onsets, int64_t t) {
     auto it = std::lower_bound(onsets.begin(), onsets.end(), t);
@@ -52,6 +60,16 @@ double MeanSquare(const Stereo& s, int64_t from, int64_t to) {
         acc += m * m;
     }
     return acc / static_cast<double>(to - from);
+}
+
+// Where a tile's sound starts: the level of the track rises there. Returns the rise in dB when
+// it does not.
+bool StartsThere(const Stereo& track, int64_t t, double& riseDb) {
+    const int64_t ms = SAMPLE_RATE / 1000;
+    const double after = MeanSquare(track, t + 2 * ms, t + 32 * ms);
+    const double before = MeanSquare(track, t - 30 * ms, t - 8 * ms);
+    riseDb = 10 * std::log10((after + 1e-12) / (before + 1e-12));
+    return after > 1.4 * before && after > 1e-6;
 }
 
 // The decoded track must match what was encoded at lag 0, not one or two samples off.
@@ -117,6 +135,15 @@ BuiltSong BuildSong(const SongPlan& plan) {
     const double lb = Loudness(backing), lm = Loudness(melody);
     const float gm = static_cast<float>(std::pow(10.0, (lb + MelodyOffsetDb(plan) - lm) / 20.0));
     for (size_t i = 0; i < n; ++i) melody.l[i] *= gm, melody.r[i] *= gm;
+    // Drum hits a tile may sit on must stand out of what the player hears with them, with room
+    // to spare for the limiter and the encoder.
+    {
+        const Stereo heardWith = plan.hasVocal ? backing : Sum(backing, melody);
+        for (DrumHit& h : b.score.drums) {
+            double rise = 0;
+            h.heard = ChartableDrum(h) && StartsThere(heardWith, h.onset, rise) && rise >= 3.0;
+        }
+    }
     const auto paths = SongAudioPaths(plan);
     if (plan.hasVocal) {
         b.main = std::move(backing);
@@ -159,9 +186,11 @@ std::vector<std::string> VerifySong(const SongPlan& plan, const Score& score,
     stats.key = plan.key;
     stats.style = plan.style;
     stats.length = static_cast<double>(plan.LengthSamples()) / SAMPLE_RATE;
+    stats.week = plan.week;
     const auto onsets = SortedOnsets(score);
+    const auto drumOnsets = SortedDrumOnsets(score);
     const int64_t tolerance = SAMPLE_RATE * 5 / 1000;  // 5 ms
-    std::vector<int64_t> tileOnsets;
+    std::vector<int64_t> tileOnsets, drumTiles;
 
     for (int d = 0; d < DIFFICULTIES; ++d) {
         const std::string path = ChartPath(plan.FileId(), d);
@@ -200,11 +229,21 @@ std::vector<std::string> VerifySong(const SongPlan& plan, const Score& score,
                 const int64_t at =
                     static_cast<int64_t>(std::llround((g.start + plan.timeStart) * SAMPLE_RATE));
                 const int64_t dist = NearestOnset(onsets, at);
-                if (dist > tolerance)
+                const int64_t drumDist = NearestOnset(drumOnsets, at);
+                if (dist <= tolerance) {
+                    tileOnsets.push_back(at);
+                    const auto it = std::find_if(
+                        score.sung.begin(), score.sung.end(),
+                        [&](const SungNote& n) { return std::llabs(n.onset - at) <= tolerance; });
+                    ++stats.onsets[d][it != score.sung.end() && !it->syllableStart ? 1 : 0];
+                } else if (drumDist <= tolerance) {
+                    drumTiles.push_back(at);
+                    ++stats.onsets[d][2];
+                } else {
                     fail(path + ": tile at " + Fmt("%.3f", g.start) + " s is " +
-                         Fmt("%.1f", dist * 1000.0 / SAMPLE_RATE) +
-                         " ms from the nearest sung note");
-                tileOnsets.push_back(at);
+                         Fmt("%.1f", std::min(dist, drumDist) * 1000.0 / SAMPLE_RATE) +
+                         " ms from the nearest sung note or drum hit");
+                }
                 if (g.start + g.length > plan.PlayEnd() - plan.timeStart - 1.0)
                     fail(path + ": tile at " + Fmt("%.3f", g.start) +
                          " s ends too close to the end of the song");
@@ -221,6 +260,10 @@ std::vector<std::string> VerifySong(const SongPlan& plan, const Score& score,
             fail(path + ": star thresholds not increasing");
         stats.notes[d] = static_cast<int>(groups);
         stats.holds[d] = holds;
+        stats.charts[d] = MeasureChart(c, DEFAULT_BOX_SPEED * plan.SpeedFactor(d));
+        if (stats.charts[d].longestJack > 3)
+            fail(path + ": " + std::to_string(stats.charts[d].longestJack) +
+                 " quick taps in a row in one lane");
     }
     if (stats.notes[EASY] > stats.notes[NORMAL] || stats.notes[NORMAL] > stats.notes[HARD])
         fail("easy must have no more tiles than normal, normal no more than hard");
@@ -255,29 +298,25 @@ std::vector<std::string> VerifySong(const SongPlan& plan, const Score& score,
     stats.loudness = Loudness(heard);
 
     // Every tile must start where the voice starts a note: its level rises there.
-    const Stereo* voice = decoded.size() > 1 ? &decoded[1] : (source ? &source->voice : nullptr);
-    if (voice) {
-        std::sort(tileOnsets.begin(), tileOnsets.end());
-        tileOnsets.erase(std::unique(tileOnsets.begin(), tileOnsets.end()), tileOnsets.end());
+    // and every tile on a drum where the instrumental (or the single mix) has the hit.
+    auto checkRise = [&](const Stereo& track, std::vector<int64_t> at, const char* what) {
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end()), at.end());
         int weak = 0;
         std::string example;
-        const int64_t ms = SAMPLE_RATE / 1000;
-        for (int64_t t : tileOnsets) {
-            const double after = MeanSquare(*voice, t + 2 * ms, t + 32 * ms);
-            const double before = MeanSquare(*voice, t - 30 * ms, t - 8 * ms);
-            if (!(after > 1.4 * before && after > 1e-6)) {
-                ++weak;
-                if (example.empty())
-                    example = Fmt("%.3f", static_cast<double>(t) / SAMPLE_RATE - plan.timeStart) +
-                              " s (" +
-                              Fmt("%.1f", 10 * std::log10((after + 1e-12) / (before + 1e-12))) +
-                              " dB)";
-            }
+        for (int64_t t : at) {
+            double rise = 0;
+            if (StartsThere(track, t, rise)) continue;
+            ++weak;
+            if (example.empty())
+                example = Fmt("%.3f", static_cast<double>(t) / SAMPLE_RATE - plan.timeStart) +
+                          " s (" + Fmt("%.1f", rise) + " dB)";
         }
-        if (weak)
-            fail(std::to_string(weak) + " tiles where the melody does not start a note, e.g. at " +
-                 example);
-    }
+        if (weak) fail(std::to_string(weak) + " tiles where " + what + ", e.g. at " + example);
+    };
+    const Stereo* voice = decoded.size() > 1 ? &decoded[1] : (source ? &source->voice : nullptr);
+    if (voice) checkRise(*voice, tileOnsets, "the melody does not start a note");
+    checkRise(decoded[0], drumTiles, "the drums do not sound a hit");
     return problems;
 }
 

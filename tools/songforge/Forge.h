@@ -14,11 +14,14 @@ struct SongStats {
     std::string id;
     int tempo = 0;
     std::string key, style;
-    double length = 0;         // seconds
+    double length = 0;  // seconds
+    int week = 1;
     int notes[3] = {0, 0, 0};  // tiles per difficulty
     int holds[3] = {0, 0, 0};
-    double loudness = 0;  // of what the player hears (both tracks together)
-    double peakDb = 0;    // highest sample of either track or their sum, decoded
+    ChartFigures charts[3];
+    int onsets[3][3] = {};  // per difficulty: tiles on syllables, on new pitches, on drums
+    double loudness = 0;    // of what the player hears (both tracks together)
+    double peakDb = 0;      // highest sample of either track or their sum, decoded
 };
 
 struct BuiltSong {

@@ -56,6 +56,7 @@ struct DrumHit {
     int64_t onset;
     Drum kind;
     float velocity;
+    bool heard = false;  // set once the backing is rendered: the hit stands out of the mix
 };
 
 enum Singer { OPPONENT = 0, PLAYER = 1 };
@@ -71,8 +72,12 @@ struct SungNote {
     bool syllableStart;  // false: a pitch change inside a syllable (an ornament)
     bool strong;         // on a strong beat of the bar
     bool phraseEnd;      // last syllable of the turn
-    char vowel;          // 'a', 'e', 'i', 'o', 'u'
-    char consonant;      // 0 (none), 'm', 'n', 'l', 'd', 't', 'k', 's', 'h'
+    bool harmony;        // the other singer singing along in harmony: heard, never charted
+    char vowel;          // the sounds of the syllable, as in SyllableSound (Lyrics.h)
+    char consonant;
+    char glide;
+    char coda;
+    int word;  // index into Score::words: the syllable as written; -1 for none
     float velocity;
 };
 
@@ -100,6 +105,7 @@ struct Score {
     std::vector<SungNote> sung;  // in time order
     std::vector<Turn> turns;
     std::vector<Section> sections;
+    std::vector<std::string> words;  // the sung syllables as written, for the pictures
     bool vinylCrackle = false;
     double swing = 0;  // fraction of an eighth by which off-beat eighths are late
 };

@@ -45,18 +45,62 @@ const Formants TABLE[4][5] = {
 };
 const Formants NASAL = {{260, 900, 2300, 3000, 3800}, {60, 300, 400, 400, 400}};
 
-int VowelIndex(char v) {
+Formants Mix(const Formants& a, const Formants& b, double t);
+
+// The vowels of the syllable sounds (Lyrics.h): the five measured ones, and open e, open o, the
+// central ơ/â and the unrounded ư between them.
+Formants VowelFormants(VoiceType type, char v) {
+    const auto& t = TABLE[static_cast<int>(type)];
     switch (v) {
         case 'e':
-            return 1;
+            return t[1];
         case 'i':
-            return 2;
+            return t[2];
         case 'o':
-            return 3;
+            return t[3];
         case 'u':
-            return 4;
+            return t[4];
+        case 'E':
+            return Mix(t[0], t[1], 0.45);
+        case 'O':
+            return Mix(t[0], t[3], 0.5);
+        case 'y':
+            return Mix(t[1], t[3], 0.5);
+        case 'w':
+            return Mix(t[2], t[4], 0.5);
         default:
-            return 0;
+            return t[0];
+    }
+}
+
+// Consonants voiced before the vowel: a hum (nasals, l) or a murmur with noise (v, b, d, g).
+bool HummedLead(char c) {
+    return c == 'm' || c == 'n' || c == 'l' || c == 'N' || c == 'J';
+}
+bool MurmuredLead(char c) {
+    return c == 'v' || c == 'b' || c == 'd' || c == 'g';
+}
+// Seconds the consonant starts before the vowel (the note's onset).
+double LeadSeconds(char c) {
+    switch (c) {
+        case 0:
+            return 0.0;
+        case 's':
+        case 'f':
+            return 0.075;
+        case 'c':
+        case 'x':
+            return 0.065;
+        case 'T':
+            return 0.05;
+        case 'v':
+            return 0.05;
+        case 'b':
+        case 'd':
+        case 'g':
+            return 0.04;
+        default:
+            return HummedLead(c) ? 0.055 : 0.045;
     }
 }
 
@@ -79,8 +123,9 @@ SingerVoice VoiceFor(VoiceType t, int singer, uint64_t seed) {
     return v;
 }
 
-constexpr int BLOCK = 32;             // samples per control step
-constexpr double NASAL_LEVEL = 0.18;  // hum of m, n, l before the vowel, relative to the vowel
+constexpr int BLOCK = 32;              // samples per control step
+constexpr double NASAL_LEVEL = 0.18;   // hum of m, n, l before the vowel, relative to the vowel
+constexpr double MURMUR_LEVEL = 0.09;  // voicing under v, b, d, g before the vowel
 constexpr int MAX_HARMONICS = 40;
 constexpr double TOP_HZ = 7000;  // harmonics above this are left to the breath noise
 
@@ -121,23 +166,31 @@ public:
         const double sr = SAMPLE_RATE;
         const int64_t vStart = syl.start();
         const int64_t vEnd = syl.end();
-        const char cons = syl.notes.front()->consonant;
-        const bool voicedLead = cons == 'm' || cons == 'n' || cons == 'l';
-        const int64_t lead = static_cast<int64_t>((voicedLead    ? 0.055
-                                                   : cons == 's' ? 0.075
-                                                   : cons        ? 0.045
-                                                                 : 0.0) *
-                                                  sr);
-        // Release time constant: a quick stop between syllables, a longer fade at a phrase end.
-        const int64_t release = static_cast<int64_t>((phraseEnd ? 0.12 : 0.02) * sr);
+        const SungNote& head = *syl.notes.front();
+        const char cons = head.consonant;
+        const bool voicedLead = HummedLead(cons);
+        const bool murmur = MurmuredLead(cons);
+        const int64_t lead = static_cast<int64_t>(LeadSeconds(cons) * sr);
+        const char coda = syl.notes.back()->coda;
+        // Release time constant: a quick stop between syllables, a longer fade at a phrase end,
+        // a clipped one after a final stop (t, c, p).
+        const int64_t release = static_cast<int64_t>((coda == 't' ? 0.01
+                                                      : phraseEnd ? 0.09
+                                                                  : 0.02) *
+                                                     sr);
         const int64_t from = std::max<int64_t>(0, vStart - lead);
         const int64_t to = std::min<int64_t>(static_cast<int64_t>(out_.size()), vEnd + release * 5);
         if (from >= to) return;
 
-        const Formants& vowel =
-            TABLE[static_cast<int>(v_.type)][VowelIndex(syl.notes.front()->vowel)];
+        const Formants vowel = VowelFormants(v_.type, head.vowel);
+        const Formants glideTo = head.glide ? VowelFormants(v_.type, head.glide) : vowel;
         const Formants prevVowel =
-            prev ? TABLE[static_cast<int>(v_.type)][VowelIndex(prev->notes.front()->vowel)] : vowel;
+            prev ? VowelFormants(v_.type, prev->notes.back()->glide ? prev->notes.back()->glide
+                                                                    : prev->notes.front()->vowel)
+                 : vowel;
+        const Formants nasalStart =
+            cons == 'J' ? Mix(NASAL, VowelFormants(v_.type, 'i'), 0.5) : NASAL;
+        const double sylSec = static_cast<double>(vEnd - vStart) / sr;
         const bool legato = prev && vStart - prev->end() < static_cast<int64_t>(0.16 * sr);
         const double startMidi = legato ? prev->notes.back()->midi : syl.notes.front()->midi - 0.6;
         const double velocity = syl.notes.front()->velocity;
@@ -148,10 +201,18 @@ public:
         OnePoleHP hp1, hp2;
         hp1.SetHz(4500);
         hp2.SetHz(4500);
-        if (cons == 'k')
+        if (cons == 'k' || cons == 'g')
             consRes.Set(2000, 600);
-        else if (cons == 't' || cons == 'd')
+        else if (cons == 't' || cons == 'd' || cons == 'T')
             consRes.Set(4200, 2000);
+        else if (cons == 'p' || cons == 'b')
+            consRes.Set(900, 700);
+        else if (cons == 'c')
+            consRes.Set(3000, 1600);
+        else if (cons == 'x')
+            consRes.Set(1600, 900);
+        else if (cons == 'v')
+            consRes.Set(4000, 2500);
         else
             consRes.Set(vowel.f[1], 300);
         Resonator hRes1;
@@ -197,7 +258,9 @@ public:
             // Loudness envelope of the syllable.
             double amp;
             if (b0 < vStart)
-                amp = voicedLead ? NASAL_LEVEL * std::min(1.0, (b0 - from) / (0.02 * sr)) : 0.0;
+                amp = voicedLead ? NASAL_LEVEL * std::min(1.0, (b0 - from) / (0.02 * sr))
+                      : murmur   ? MURMUR_LEVEL * std::min(1.0, (b0 - from) / (0.015 * sr))
+                                 : 0.0;
             else if (t < 0.022)
                 amp = (voicedLead ? NASAL_LEVEL : 0.0) +
                       (voicedLead ? 1.0 - NASAL_LEVEL : 1.0) * (t / 0.022);
@@ -205,6 +268,12 @@ public:
                 amp = 1.0;
             if (b0 >= vStart && vEnd - vStart > static_cast<int64_t>(0.6 * sr))
                 amp *= 1.0 + 0.15 * std::min(1.0, t / 0.8);  // swell on held notes
+            // A nasal coda closes the mouth over the last 70 ms: the hum is quieter than the vowel.
+            const double toEnd = static_cast<double>(vEnd - b0) / sr;
+            const bool nasalCoda = coda == 'm' || coda == 'n' || coda == 'N';
+            const double codaX =
+                nasalCoda && sylSec > 0.14 ? std::clamp(1.0 - toEnd / 0.07, 0.0, 1.0) : 0.0;
+            amp *= 1.0 - 0.6 * codaX;
             if (b0 > vEnd) amp *= std::exp(-static_cast<double>(b0 - vEnd) / (release * 0.5));
             if (amp < 1e-4 && b0 > vEnd) break;
             // Re-articulate each new pitch of a run: a short dip just before its onset.
@@ -220,14 +289,20 @@ public:
             // Spectrum: the vowel's formants (a nasal hum before it), tuned up when the note
             // rises above the first formant, as singers do.
             Formants fm = vowel;
+            // A glide moves to its vowel over the middle of the syllable (mưa, tôi, yêu).
+            if (head.glide && sylSec > 0.12) {
+                const double x = std::clamp((t / sylSec - 0.4) / 0.4, 0.0, 1.0);
+                fm = Mix(vowel, glideTo, x * x * (3 - 2 * x));
+            }
             if (b0 < vStart + static_cast<int64_t>(0.03 * sr)) {
                 const double x =
                     std::clamp(static_cast<double>(b0 - vStart) / (0.03 * sr), 0.0, 1.0);
-                if (voicedLead)
-                    fm = Mix(NASAL, vowel, x);
+                if (voicedLead || murmur)
+                    fm = Mix(voicedLead ? nasalStart : Mix(NASAL, vowel, 0.5), vowel, x);
                 else if (legato)
                     fm = Mix(prevVowel, vowel, std::clamp(x + 0.5, 0.0, 1.0));
             }
+            if (codaX > 0) fm = Mix(fm, NASAL, codaX);
             if (fm.f[0] < f0 * 1.12) fm.f[0] = static_cast<float>(f0 * 1.12);
             const int nh = std::min(MAX_HARMONICS, static_cast<int>(TOP_HZ / f0));
             double energy = 0;
@@ -267,7 +342,7 @@ public:
                 // Breath noise, stronger in the open phase of each glottal cycle.
                 const float open = 0.6f + 0.4f * Sine(phase);
                 s += static_cast<float>(breathLevel) * open * breathRes.Next(rng_.Noise()) * 6.f;
-                s += ConsonantNoise(cons, i, vStart, vowel, consRes, hRes1, hp1, hp2);
+                s += ConsonantNoise(cons, i, vStart, consRes, hRes1, hp1, hp2);
                 out_.l[static_cast<size_t>(i)] += s * gl_;
                 out_.r[static_cast<size_t>(i)] += s * gr_;
             }
@@ -276,41 +351,49 @@ public:
     }
 
 private:
-    float ConsonantNoise(char cons, int64_t i, int64_t vStart, const Formants& vowel,
-                         Resonator& res, Resonator& hRes, OnePoleHP& hp1, OnePoleHP& hp2) {
-        if (!cons || cons == 'm' || cons == 'n' || cons == 'l') return 0.f;
+    float ConsonantNoise(char cons, int64_t i, int64_t vStart, Resonator& res, Resonator& hRes,
+                         OnePoleHP& hp1, OnePoleHP& hp2) {
+        if (!cons || HummedLead(cons)) return 0.f;
         const double sr = SAMPLE_RATE;
         const double t = static_cast<double>(i - vStart) / sr;  // negative before the vowel
-        double env = 0;
-        switch (cons) {
-            case 's':
-                env = t > -0.075 && t < -0.005 ? std::sin(PI * (t + 0.075) / 0.07) : 0;
-                break;
-            case 'h':
-                env = t > -0.045 && t < 0.01 ? std::sin(PI * (t + 0.045) / 0.055) : 0;
-                break;
-            case 't':
-                env = t > -0.028 && t < -0.012 ? std::exp(-(t + 0.028) / 0.005) : 0;
-                break;
-            case 'k':
-                env = t > -0.032 && t < -0.012 ? std::exp(-(t + 0.032) / 0.007) : 0;
-                break;
-            case 'd':
-                env = t > -0.02 && t < -0.008 ? std::exp(-(t + 0.02) / 0.004) : 0;
-                break;
-            default:
-                break;
-        }
-        if (env <= 0) return 0.f;
+        // A smooth bump over [a, b] and an exponential burst from a, both seconds from the vowel.
+        auto bump = [t](double a, double b) {
+            return t > a && t < b ? std::sin(PI * (t - a) / (b - a)) : 0.0;
+        };
+        auto burst = [t](double a, double b, double tau) {
+            return t > a && t < b ? std::exp(-(t - a) / tau) : 0.0;
+        };
         const float n = rng_.Noise();
-        (void)vowel;
         switch (cons) {
             case 's':
-                return static_cast<float>(env * 0.07) * hp2.Next(hp1.Next(n));
+                return static_cast<float>(bump(-0.075, -0.005) * 0.07) * hp2.Next(hp1.Next(n));
+            case 'f':
+                return static_cast<float>(bump(-0.075, -0.005) * 0.035) * hp1.Next(n);
             case 'h':
-                return static_cast<float>(env * 0.5) * hRes.Next(n);
+                return static_cast<float>(bump(-0.045, 0.01) * 0.5) * hRes.Next(n);
+            case 'x':
+                return static_cast<float>(bump(-0.065, 0.0) * 0.3) * res.Next(n);
+            case 'c':
+                return static_cast<float>(
+                           (burst(-0.065, -0.055, 0.004) + 0.8 * bump(-0.058, -0.006)) * 0.3) *
+                       res.Next(n);
+            case 'T':
+                return static_cast<float>(burst(-0.05, -0.04, 0.005) * 0.3) * res.Next(n) +
+                       static_cast<float>(bump(-0.042, 0.005) * 0.35) * hRes.Next(n);
+            case 'v':
+                return static_cast<float>(bump(-0.05, -0.005) * 0.05) * res.Next(n);
+            case 't':
+                return static_cast<float>(burst(-0.028, -0.012, 0.005) * 0.3) * res.Next(n);
+            case 'p':
+                return static_cast<float>(burst(-0.03, -0.014, 0.005) * 0.25) * res.Next(n);
+            case 'k':
+                return static_cast<float>(burst(-0.032, -0.012, 0.007) * 0.3) * res.Next(n);
+            case 'd':
+            case 'b':
+            case 'g':
+                return static_cast<float>(burst(-0.012, -0.003, 0.003) * 0.25) * res.Next(n);
             default:
-                return static_cast<float>(env * 0.3) * res.Next(n);
+                return 0.f;
         }
     }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tools/songforge/Chart.h"
+#include "tools/songforge/Lyrics.h"
 
 namespace songforge {
 namespace {
@@ -96,6 +97,16 @@ SongPlan SongFromJson(const json& j, const std::string& whereList) {
     s.seed = Need<uint64_t>(c, "seed", where);
     s.opponentVoice = ParseVoice(Get<std::string>(c, "opponentVoice", where, "tenor"), where);
     s.playerVoice = ParseVoice(Get<std::string>(c, "playerVoice", where, "soprano"), where);
+    if (c.contains("lyrics")) {
+        const json& l = c["lyrics"];
+        if (!l.is_object()) Fail(where, "\"lyrics\" must be an object of \"verse\" and \"chorus\"");
+        s.verseLyrics = Get<std::vector<std::string>>(l, "verse", where, {});
+        s.chorusLyrics = Get<std::vector<std::string>>(l, "chorus", where, {});
+        for (const auto* lines : {&s.verseLyrics, &s.chorusLyrics})
+            for (const auto& line : *lines)
+                if (LyricSyllables(line).empty())
+                    Fail(where, "lyric line \"" + line + "\" has no syllable to sing");
+    }
 
     if (s.timeStart < 0 || s.timeStart > 20) Fail(where, "timeStart must lie in 0..20 s");
     if (s.timeEnd != 0 && !(s.timeEnd > s.timeStart + 30 && s.timeEnd <= s.length - 0.25))

@@ -40,6 +40,9 @@ struct SongPlan {
     uint64_t seed = 1;
     VoiceType opponentVoice = VoiceType::Tenor;
     VoiceType playerVoice = VoiceType::Soprano;
+    // The words, one line of Vietnamese syllables per entry: the verses sing `verseLyrics`, the
+    // choruses `chorusLyrics`, line after line. Empty: the singers sing made-up syllables.
+    std::vector<std::string> verseLyrics, chorusLyrics;
 
     std::string source;  // the song's entry in songs.json, compact: what a rebuild depends on
 

@@ -69,8 +69,38 @@ void RunJobs(size_t count, unsigned jobs, const std::function<void(size_t)>& wor
     for (auto& t : pool) t.join();
 }
 
+nlohmann::json FiguresToJson(const ChartFigures& f, const int* onsets) {
+    return {{"tiles", f.tiles},
+            {"holds", f.holds},
+            {"playerTaps", f.playerTaps},
+            {"playerHolds", f.playerHolds},
+            {"chords", f.chords},
+            {"longestJack", f.longestJack},
+            {"playerSeconds", f.playerSeconds},
+            {"tapRate", f.tapRate},
+            {"gapMs", {f.gapMs[0], f.gapMs[1], f.gapMs[2], f.gapMs[3]}},
+            {"onsets", {onsets[0], onsets[1], onsets[2]}}};
+}
+
+void FiguresFromJson(const nlohmann::json& j, ChartFigures& f, int* onsets) {
+    f.tiles = j.at("tiles");
+    f.holds = j.at("holds");
+    f.playerTaps = j.at("playerTaps");
+    f.playerHolds = j.at("playerHolds");
+    f.chords = j.at("chords");
+    f.longestJack = j.at("longestJack");
+    f.playerSeconds = j.at("playerSeconds");
+    f.tapRate = j.at("tapRate");
+    for (int k = 0; k < 4; ++k) f.gapMs[k] = j.at("gapMs")[k];
+    for (int k = 0; k < 3; ++k) onsets[k] = j.at("onsets")[k];
+}
+
 nlohmann::json StatsToJson(const SongStats& s) {
+    nlohmann::json charts = nlohmann::json::array();
+    for (int d = 0; d < 3; ++d) charts.push_back(FiguresToJson(s.charts[d], s.onsets[d]));
     return {{"id", s.id},
+            {"week", s.week},
+            {"charts", charts},
             {"tempo", s.tempo},
             {"key", s.key},
             {"style", s.style},
@@ -84,6 +114,8 @@ nlohmann::json StatsToJson(const SongStats& s) {
 bool StatsFromJson(const nlohmann::json& j, SongStats& s) {
     try {
         s.id = j.at("id");
+        s.week = j.at("week");
+        for (int d = 0; d < 3; ++d) FiguresFromJson(j.at("charts")[d], s.charts[d], s.onsets[d]);
         s.tempo = j.at("tempo");
         s.key = j.at("key");
         s.style = j.at("style");
@@ -95,6 +127,43 @@ bool StatsFromJson(const nlohmann::json& j, SongStats& s) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Per chart: what it asks of the player in the player's own sections, and what its tiles sit on.
+std::string ChartReport(const std::vector<SongStats>& stats) {
+    std::string o = "\n";
+    char line[320];
+    std::snprintf(line, sizeof line, "%-36s %2s %-6s %5s %5s %6s %6s %6s %5s %4s  %-19s  %-14s\n",
+                  "chart", "wk", "diff", "tiles", "taps", "sect-s", "taps/s", "chords", "holds",
+                  "jack", "gaps ms min/10/50/90", "on syl/pit/drum");
+    o += line;
+    double sum[8][3] = {}, count[8][3] = {};
+    for (const auto& s : stats)
+        for (int d = 0; d < DIFFICULTIES; ++d) {
+            const ChartFigures& f = s.charts[d];
+            char gaps[40], on[32];
+            std::snprintf(gaps, sizeof gaps, "%.0f/%.0f/%.0f/%.0f", f.gapMs[0], f.gapMs[1],
+                          f.gapMs[2], f.gapMs[3]);
+            std::snprintf(on, sizeof on, "%d/%d/%d", s.onsets[d][0], s.onsets[d][1],
+                          s.onsets[d][2]);
+            std::snprintf(
+                line, sizeof line, "%-36s %2d %-6s %5d %5d %6.1f %6.2f %6d %5d %4d  %-19s  %-14s\n",
+                s.id.c_str(), s.week, DifficultyName(d), f.tiles, f.playerTaps, f.playerSeconds,
+                f.tapRate, f.chords, f.playerHolds, f.longestJack, gaps, on);
+            o += line;
+            const int w = std::clamp(s.week, 0, 7);
+            sum[w][d] += f.tapRate;
+            count[w][d] += 1;
+        }
+    o += "\nplayer taps per second in the player's sections, mean per week:\n";
+    o += "week   easy normal   hard\n";
+    for (int w = 0; w < 8; ++w) {
+        if (!count[w][0]) continue;
+        std::snprintf(line, sizeof line, "%4d %6.2f %6.2f %6.2f\n", w, sum[w][0] / count[w][0],
+                      sum[w][1] / count[w][1], sum[w][2] / count[w][2]);
+        o += line;
+    }
+    return o;
 }
 
 std::string Report(const std::vector<SongStats>& stats) {
@@ -121,7 +190,7 @@ std::string Report(const std::vector<SongStats>& stats) {
                       hi - lo, MAX_LOUDNESS_SPREAD);
         o += line;
     }
-    return o;
+    return o + ChartReport(stats);
 }
 
 bool LoudnessSpreadOk(const std::vector<SongStats>& stats, std::vector<std::string>& problems) {

@@ -11,6 +11,7 @@
 #include "tools/songforge/AudioFile.h"
 #include "tools/songforge/Chart.h"
 #include "tools/songforge/Forge.h"
+#include "tools/songforge/Lyrics.h"
 #include "tools/songforge/Master.h"
 #include "tools/songforge/Selftest.h"  // SelftestSong()
 #include "tools/songforge/Sounds.h"
@@ -50,14 +51,19 @@ TEST_F(SongforgeTest, ShortKeysExpandInTheLoadersOrder) {
 
 TEST_F(SongforgeTest, ChartsFollowTheSungNotes) {
     const SongPlan plan = SelftestSong();
-    const Score score = Compose(plan);
-    std::set<int64_t> onsets;
-    for (const auto& n : score.sung) onsets.insert(n.onset);
+    Score score = Compose(plan);
+    for (auto& h : score.drums) h.heard = ChartableDrum(h);
+    std::set<int64_t> sung, drums, harmony;
+    for (const auto& n : score.sung) (n.harmony ? harmony : sung).insert(n.onset);
+    for (const auto& h : score.drums)
+        if (h.heard) drums.insert(h.onset);
+    const double minGap[3] = {0.3, 0.17, 0.11};
     size_t counts[3];
     for (int d = 0; d < DIFFICULTIES; ++d) {
+        SCOPED_TRACE(DifficultyName(d));
         const Chart chart = BuildChart(score, plan, d);
         counts[d] = chart.notes.size();
-        ASSERT_GT(chart.notes.size(), 5u) << DifficultyName(d);
+        ASSERT_GT(chart.notes.size(), 5u);
         const LoadedChart loaded = LoadChartText(ChartToJson(chart, plan, score));
         EXPECT_EQ(loaded.songName, plan.songName);
         EXPECT_EQ(loaded.singer, plan.singer);
@@ -71,21 +77,87 @@ TEST_F(SongforgeTest, ChartsFollowTheSungNotes) {
         double laneFree[4] = {-1e9, -1e9, -1e9, -1e9};
         double last = -1;
         for (const auto& c : chart.notes) {
-            EXPECT_TRUE(onsets.count(c.onsetSample)) << "every tile starts on a sung note";
+            if (c.kind == Onset::Drum)
+                EXPECT_TRUE(drums.count(c.onsetSample)) << "a drum tile sits on a heard hit";
+            else
+                EXPECT_TRUE(sung.count(c.onsetSample)) << "every other tile starts a sung note";
             EXPECT_NEAR(c.time, static_cast<double>(c.onsetSample) / SAMPLE_RATE - plan.timeStart,
                         1e-6);
-            EXPECT_GE(c.lane, 0);
-            EXPECT_LE(c.lane, 3);
-            EXPECT_GE(c.time, last + (d == HARD ? 0.12 : 0.19) - 1e-9) << "tiles too close";
+            ASSERT_GE(c.lane, 0);
+            ASSERT_LE(c.lane, 3);
+            if (c.chord) {
+                EXPECT_EQ(d, HARD) << "two lanes at once only on hard";
+                EXPECT_EQ(c.time, last) << "a chord's tiles start together";
+            } else {
+                EXPECT_GE(c.time, last + minGap[d] - 1e-9) << "tiles too close";
+            }
             EXPECT_GE(c.time, laneFree[c.lane] - 1e-9) << "tiles overlap in lane " << c.lane;
             EXPECT_EQ(c.hold, c.length * speed >= LONG_NOTE_SIZE)
                 << "holds are exactly the long tiles";
             laneFree[c.lane] = c.time + (c.hold ? c.length : 0) + DEFAULT_BOX_SIZE / speed;
             last = c.time;
         }
+        const ChartFigures f = MeasureChart(loaded, static_cast<float>(speed));
+        EXPECT_LE(f.longestJack, 3);
+        EXPECT_GT(f.holds, 0) << "sustained notes are held";
+        EXPECT_EQ(f.chords > 0, d == HARD);
     }
-    EXPECT_LE(counts[EASY], counts[NORMAL]);
-    EXPECT_LE(counts[NORMAL], counts[HARD]);
+    EXPECT_LT(counts[EASY], counts[NORMAL]);
+    EXPECT_LT(counts[NORMAL], counts[HARD]);
+}
+
+TEST_F(SongforgeTest, ChartsGetDenserWithTheWeeks) {
+    // The same song placed in week 1 and in week 7: its singing gets busier and every
+    // difficulty asks more taps a second in the player's sections.
+    double rate[2][3];
+    for (int k = 0; k < 2; ++k) {
+        SongPlan plan = SelftestSong();
+        plan.week = k == 0 ? 1 : 7;
+        const Score score = Compose(plan);
+        for (int d = 0; d < DIFFICULTIES; ++d) {
+            const Chart chart = BuildChart(score, plan, d);
+            rate[k][d] =
+                MeasureChart(LoadChartText(ChartToJson(chart, plan, score)), chart.tileSpeed)
+                    .tapRate;
+        }
+    }
+    for (int d = 0; d < DIFFICULTIES; ++d) {
+        SCOPED_TRACE(DifficultyName(d));
+        EXPECT_GT(rate[1][d], rate[0][d] + 0.25);
+        EXPECT_NEAR(rate[0][d], TargetTapRate(d, 1), 0.35 + 0.1 * d);
+    }
+    for (int w = 1; w < 7; ++w)
+        for (int d = 0; d < DIFFICULTIES; ++d)
+            EXPECT_LT(TargetTapRate(d, w), TargetTapRate(d, w + 1));
+    EXPECT_LT(TargetTapRate(HARD, 0), TargetTapRate(HARD, 1)) << "the tutorial stays gentle";
+}
+
+TEST_F(SongforgeTest, VietnameseSyllablesAreReadAsTheirSounds) {
+    struct Case {
+        const char* word;
+        char consonant, vowel, glide, coda;
+    };
+    const Case cases[] = {
+        {"nắng", 'n', 'a', 0, 'N'}, {"Nguyễn", 'N', 'i', 'e', 'n'}, {"ơi", 0, 'y', 'i', 0},
+        {"khoẻ", 'x', 'E', 0, 0},   {"thuỷ", 'T', 'i', 0, 0},       {"gì", 'v', 'i', 0, 0},
+        {"trời", 'c', 'y', 'i', 0}, {"chưa", 'c', 'w', 'a', 0},     {"phố", 'f', 'o', 0, 0},
+        {"đêm", 'd', 'e', 0, 'm'},  {"xuân", 's', 'y', 0, 'n'},     {"bước", 'b', 'w', 'y', 't'},
+        {"quê", 'k', 'e', 0, 0},    {"ĐÈN", 'd', 'E', 0, 'n'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        SyllableSound s;
+        ASSERT_TRUE(ParseSyllable(c.word, s));
+        EXPECT_EQ(s.consonant, c.consonant);
+        EXPECT_EQ(s.vowel, c.vowel);
+        EXPECT_EQ(s.glide, c.glide);
+        EXPECT_EQ(s.coda, c.coda);
+    }
+    SyllableSound none;
+    EXPECT_FALSE(ParseSyllable("nth", none));
+    const auto line = LyricSyllables("Nắng sớm, bên hiên!");
+    ASSERT_EQ(line.size(), 4u);
+    EXPECT_EQ(line[3].text, "hiên");
 }
 
 TEST_F(SongforgeTest, BuiltInSongListIsValid) {
