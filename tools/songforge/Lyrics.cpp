@@ -142,12 +142,15 @@ bool ParseSyllable(const std::string& word, SyllableSound& out) {
     return true;
 }
 
-std::vector<SyllableSound> LyricSyllables(const std::string& line) {
+std::vector<SyllableSound> LyricSyllables(const std::string& line, std::string* unread) {
     std::vector<SyllableSound> out;
     std::string word;
     auto flush = [&] {
         SyllableSound s;
-        if (!word.empty() && ParseSyllable(word, s)) out.push_back(s);
+        if (!word.empty() && ParseSyllable(word, s))
+            out.push_back(s);
+        else if (!word.empty() && unread && unread->empty())
+            *unread = word;
         word.clear();
     };
     for (char c : line) {

@@ -23,7 +23,8 @@ struct SyllableSound {
 
 // Reads one written syllable ("nắng", "Nguyễn", "ơi"); false when it holds no vowel.
 bool ParseSyllable(const std::string& word, SyllableSound& out);
-// Splits a lyric line into its syllables (spaces and punctuation separate them).
-std::vector<SyllableSound> LyricSyllables(const std::string& line);
+// Splits a lyric line into its syllables (spaces and punctuation separate them); a word that is
+// no syllable is left out, and the first such word goes to `unread` when it is given.
+std::vector<SyllableSound> LyricSyllables(const std::string& line, std::string* unread = nullptr);
 
 }  // namespace songforge

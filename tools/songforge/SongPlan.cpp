@@ -103,9 +103,13 @@ SongPlan SongFromJson(const json& j, const std::string& whereList) {
         s.verseLyrics = Get<std::vector<std::string>>(l, "verse", where, {});
         s.chorusLyrics = Get<std::vector<std::string>>(l, "chorus", where, {});
         for (const auto* lines : {&s.verseLyrics, &s.chorusLyrics})
-            for (const auto& line : *lines)
-                if (LyricSyllables(line).empty())
+            for (const auto& line : *lines) {
+                std::string unread;
+                if (LyricSyllables(line, &unread).empty())
                     Fail(where, "lyric line \"" + line + "\" has no syllable to sing");
+                if (!unread.empty())
+                    Fail(where, "\"" + unread + "\" in a lyric is not a syllable that can be sung");
+            }
     }
 
     if (s.timeStart < 0 || s.timeStart > 20) Fail(where, "timeStart must lie in 0..20 s");

@@ -4,6 +4,8 @@
 //   songforge --check ASSETS [--songs FILE]     re-verify a built set (exit 1 on any problem)
 //   songforge --report [ASSETS] [--songs FILE]  per song: tempo, key, length, tiles, loudness, peak
 //   songforge --selftest                        compose one short song twice: identical bytes?
+//   songforge --plot OUT [--assets DIR] [--song ID] [--songs FILE]
+//                                               per song a PNG of its charts over its voice
 #include <sched.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 
 #include "tools/songforge/AudioFile.h"
 #include "tools/songforge/Forge.h"
+#include "tools/songforge/Plot.h"
 #include "tools/songforge/Selftest.h"
 
 using namespace songforge;
@@ -327,18 +330,44 @@ int Check(const std::string& dir, std::string songsPath, unsigned jobs, bool rep
     return 0;
 }
 
+int Plot(const std::string& outDir, const std::string& assets, std::string songsPath,
+         const std::string& only, unsigned jobs) {
+    if (songsPath.empty()) songsPath = assets + "/songs.json";
+    Catalogue cat = LoadCatalogue(songsPath);
+    std::vector<SongPlan> songs;
+    for (const auto& s : cat.songs)
+        if (only.empty() || s.id == only) songs.push_back(s);
+    if (songs.empty()) {
+        std::fprintf(stderr, "songforge: no song \"%s\"\n", only.c_str());
+        return 2;
+    }
+    fs::create_directories(outDir);
+    std::vector<std::string> problems(songs.size());
+    RunJobs(songs.size(), jobs, [&](size_t i) {
+        std::string err;
+        if (!PlotSong(songs[i], assets, outDir, err)) problems[i] = songs[i].id + ": " + err;
+    });
+    std::vector<std::string> all;
+    for (auto& p : problems)
+        if (!p.empty()) all.push_back(p);
+    if (!all.empty()) return Fail(all);
+    std::printf("songforge: %zu pictures in %s\n", songs.size(), outDir.c_str());
+    return 0;
+}
+
 void Usage() {
     std::fprintf(stderr,
                  "usage: songforge --songs FILE --out DIR [--stamp FILE] [--cache DIR] [--jobs N]\n"
                  "       songforge --check DIR [--songs FILE] [--jobs N]\n"
                  "       songforge --report [DIR] [--songs FILE]\n"
-                 "       songforge --selftest\n");
+                 "       songforge --selftest\n"
+                 "       songforge --plot OUT [--assets DIR] [--song ID] [--songs FILE]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string songs, out, stamp, cache, check, mode;
+    std::string songs, out, stamp, cache, check, mode, plotDir, assets, only;
     unsigned jobs = UsableCores();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -366,6 +395,12 @@ int main(int argc, char** argv) {
             if (i + 1 < argc && argv[i + 1][0] != '-') check = argv[++i];
         } else if (a == "--selftest")
             mode = "selftest";
+        else if (a == "--plot")
+            plotDir = value(), mode = "plot";
+        else if (a == "--assets")
+            assets = value();
+        else if (a == "--song")
+            only = value();
         else {
             Usage();
             return 2;
@@ -374,6 +409,9 @@ int main(int argc, char** argv) {
     try {
         InitAudioLibraries();
         if (mode == "selftest") return RunSelftest();
+        if (mode == "plot")
+            return Plot(plotDir, assets.empty() ? "build/release/bin/assets" : assets, songs, only,
+                        jobs);
         if (mode == "check") return Check(check, songs, jobs, false);
         if (mode == "report") {
             if (check.empty()) check = "build/release/bin/assets";

@@ -199,6 +199,7 @@ TEST_F(SongforgeTest, SongListRejectsBadEntries) {
         {"\"pop\"", "\"polka\""},
         {"\"Tên\"", "\"Bài a1\""},
         {"\"seed\":1}", "\"seed\":1},\"timeEnd\":79.9"},
+        {"\"seed\":1}", "\"seed\":1,\"lyrics\":{\"verse\":[\"một hai 3\"]}}"},
     };
     for (const auto& c : cases) {
         std::string bad = good;
