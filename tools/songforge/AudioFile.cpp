@@ -1,4 +1,5 @@
 #include "tools/songforge/AudioFile.h"
+#include "tools/songforge/Synth.h"
 
 #include <lame/lame.h>
 #include <mpg123.h>
@@ -19,6 +20,7 @@ void InitAudioLibraries() {
     lame_set_in_samplerate(gf, SAMPLE_RATE);
     lame_init_params(gf);
     lame_close(gf);
+    InitBand();
 }
 
 std::vector<uint8_t> EncodeMp3(const Stereo& pcm) {
@@ -80,7 +82,10 @@ std::vector<uint8_t> EncodeWav(const Stereo& pcm) {
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    // Byte by byte: g++ 12 warns falsely (stringop-overflow) on a ranged insert here.
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+    };
     tag("RIFF");
     put32(36 + dataBytes);
     tag("WAVE");

@@ -261,6 +261,7 @@ public:
         score_.leadOpponent = style_.leadA;
         score_.leadPlayer = style_.leadB;
         score_.vinylCrackle = plan.style == "lofi";
+        score_.style = plan.style;
         unit_ = plan.tempo < 140 ? 1 : 2;
         phraseBars_ = 2 * unit_;
         // The melody's grid: a fast song's phrases are sung in quarters and halves of the early

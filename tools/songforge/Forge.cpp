@@ -128,7 +128,7 @@ BuiltSong BuildSong(const SongPlan& plan) {
     b.score = Compose(plan);
     const size_t n = static_cast<size_t>(plan.LengthSamples());
     Stereo backing(n), melody(n);
-    RenderBacking(b.score, plan.seed, backing);
+    RenderBand(b.score, plan.seed, backing);
     RenderMelody(b.score, plan, melody);
     RemoveRumble(backing);
     RemoveRumble(melody);

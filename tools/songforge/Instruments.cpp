@@ -510,19 +510,21 @@ void RenderBacking(const Score& score, uint64_t seed, Stereo& out) {
             send.r[at] += v * gr * sendAmt;
         }
     }
-    if (score.vinylCrackle) {
-        // Soft surface noise and sparse clicks of a worn record under the lofi songs.
-        Rng rng(seed, 55);
-        OnePoleLP lp;
-        lp.SetHz(2500);
-        for (size_t i = 0; i < n; ++i) {
-            float v = lp.Next(rng.Noise()) * 0.006f;
-            if ((rng.Next() & 0x3FFF) == 0) v += rng.Noise() * 0.08f;
-            out.l[i] += v;
-            out.r[i] += v;
-        }
-    }
+    if (score.vinylCrackle) AddVinylCrackle(seed, out);
     AddReverb(send, out, 1.0f, 0.6f, 0.4f);
+}
+
+void AddVinylCrackle(uint64_t seed, Stereo& out) {
+    // Soft surface noise and sparse clicks of a worn record under the lofi songs.
+    Rng rng(seed, 55);
+    OnePoleLP lp;
+    lp.SetHz(2500);
+    for (size_t i = 0; i < out.size(); ++i) {
+        float v = lp.Next(rng.Noise()) * 0.006f;
+        if ((rng.Next() & 0x3FFF) == 0) v += rng.Noise() * 0.08f;
+        out.l[i] += v;
+        out.r[i] += v;
+    }
 }
 
 }  // namespace songforge

@@ -107,7 +107,8 @@ struct Score {
     std::vector<Section> sections;
     std::vector<std::string> words;  // the sung syllables as written, for the pictures
     bool vinylCrackle = false;
-    double swing = 0;  // fraction of an eighth by which off-beat eighths are late
+    std::string style;  // the song's style: the band's drum kit
+    double swing = 0;   // fraction of an eighth by which off-beat eighths are late
 };
 
 // Composes the whole song; the same plan gives the same score.

@@ -20,6 +20,9 @@ SongPlan SelftestSong() {
     s.seed = 4242;
     s.opponentVoice = VoiceType::Tenor;
     s.playerVoice = VoiceType::Soprano;
+    s.verseLyrics = {"Thử một hai ba, hát vang lên nào"};
+    s.chorusLyrics = {"Ngày mai trời xanh, nắng vàng tươi sáng",
+                      "Chúng ta cùng ca, khắp phố phường"};
     return s;
 }
 

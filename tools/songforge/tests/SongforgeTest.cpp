@@ -15,6 +15,7 @@
 #include "tools/songforge/Master.h"
 #include "tools/songforge/Selftest.h"  // SelftestSong()
 #include "tools/songforge/Sounds.h"
+#include "tools/songforge/Synth.h"
 
 using namespace songforge;
 
@@ -253,4 +254,70 @@ TEST_F(SongforgeTest, SoundNamesMatchTheFilesWritten) {
     for (const auto& f : MakeSounds()) written.insert(f.path.substr(0, f.path.rfind('.')));
     const auto names = SoundResourceNames();
     EXPECT_EQ(written, std::set<std::string>(names.begin(), names.end()));
+}
+
+namespace {
+
+// Pitch of a stretch of the voice by autocorrelation, searched within a tone of `expectHz` (so
+// no octave error): the lag with the highest normalised correlation, refined by a parabola.
+double PitchHz(const Stereo& s, int64_t from, int64_t to, double expectHz) {
+    const int lo = static_cast<int>(SAMPLE_RATE / (expectHz * 1.13));
+    const int hi = static_cast<int>(SAMPLE_RATE / (expectHz / 1.13)) + 1;
+    std::vector<double> score(static_cast<size_t>(hi + 2), -1);
+    for (int lag = lo - 1; lag <= hi + 1; ++lag) {
+        double xy = 0, xx = 0, yy = 0;
+        for (int64_t i = from; i + lag < to; ++i) {
+            const double x = s.l[static_cast<size_t>(i)] + s.r[static_cast<size_t>(i)];
+            const double y = s.l[static_cast<size_t>(i + lag)] + s.r[static_cast<size_t>(i + lag)];
+            xy += x * y, xx += x * x, yy += y * y;
+        }
+        score[static_cast<size_t>(lag)] = xy / std::sqrt(xx * yy + 1e-20);
+    }
+    int best = lo;
+    for (int lag = lo; lag <= hi; ++lag)
+        if (score[static_cast<size_t>(lag)] > score[static_cast<size_t>(best)]) best = lag;
+    const double a = score[static_cast<size_t>(best - 1)], b = score[static_cast<size_t>(best)],
+                 c = score[static_cast<size_t>(best + 1)];
+    const double shift = (a - c) / (2 * (a - 2 * b + c));
+    return SAMPLE_RATE / (best + (std::isfinite(shift) ? shift : 0));
+}
+
+}  // namespace
+
+TEST_F(SongforgeTest, SungNotesAreInTuneAndTheLastChorusIsADuet) {
+    const SongPlan plan = SelftestSong();
+    const Score score = Compose(plan);
+    // Each singer alone, so the other's harmony does not blur the measure.
+    for (int singer = 0; singer < 2; ++singer) {
+        Score solo = score;
+        solo.sung.clear();
+        for (const auto& n : score.sung)
+            if (n.singer == singer && !n.harmony) solo.sung.push_back(n);
+        Stereo voice(static_cast<size_t>(plan.LengthSamples()));
+        RenderMelody(solo, plan, voice);
+        int measured = 0;
+        double worst = 0;
+        for (const auto& n : solo.sung) {
+            // The steady part of the note: after the scoop, before the release.
+            const int64_t from = n.onset + SAMPLE_RATE * 7 / 100;
+            const int64_t to = std::min(n.onset + n.length, from + SAMPLE_RATE / 5);
+            if (to - from < SAMPLE_RATE / 20) continue;
+            const double want = 440.0 * std::exp2((n.midi - 69) / 12.0);
+            const double cents = 1200 * std::log2(PitchHz(voice, from, to, want) / want);
+            worst = std::max(worst, std::fabs(cents));
+            ++measured;
+            EXPECT_LE(std::fabs(cents), 25.0) << "note at " << n.onset / double(SAMPLE_RATE);
+        }
+        EXPECT_GT(measured, 10);
+        std::printf("singer %d: %d notes measured, worst %.1f cents\n", singer, measured, worst);
+    }
+    // Both singers sing in the last chorus: notes of the one whose turn it is not.
+    int harmony = 0;
+    for (const auto& n : score.sung) harmony += n.harmony;
+    EXPECT_GT(harmony, 10);
+    // Real syllables: most start with a consonant.
+    int consonant = 0, syllables = 0;
+    for (const auto& n : score.sung)
+        if (n.syllableStart) ++syllables, consonant += n.consonant != 0;
+    EXPECT_GT(consonant * 10, syllables * 7);
 }
