@@ -216,7 +216,7 @@ TEST_F(PlayThrough, BotPlaysEveryBuiltInChartClean) {
     const auto ids = BuiltInSongIds();
     ASSERT_FALSE(ids.empty());
     for (size_t k = 0; k < ids.size(); ++k) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BRINDLE_SANITIZED)
         if (k % 3 != 0) continue;
         jobs.push_back({ids[k], "hard", {}});
 #else
