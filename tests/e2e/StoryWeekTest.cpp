@@ -47,7 +47,11 @@ using brindle::LevelController;
 
 namespace {
 
-constexpr int kMaxFramesPerLeg = 60 * 60 * 8;  // 8 minutes of game time
+// 20 minutes of game time. A leg is at most a week's three songs (4.5 minutes of music), but
+// while a song's audio decodes on its worker the harness keeps stepping frames as fast as it
+// can, so each song's wait before the count-in is 30 to 80 s of game time, more on a busy
+// machine.
+constexpr int kMaxFramesPerLeg = 60 * 60 * 20;
 
 struct Played {
     std::string song;
