@@ -7,6 +7,7 @@ using nlohmann::json;
 
 // Builds the value like nlohmann's own DOM builder, but stops the parse as soon as the nesting
 // passes MAX_JSON_DEPTH. The CBOR reader recurses once per level, so this also bounds its stack.
+template <typename json>
 class DepthLimitedSax {
 public:
     explicit DepthLimitedSax(json& root, Json::KeyRename rename = nullptr)
@@ -14,15 +15,15 @@ public:
 
     bool null() { return dom_.null(); }
     bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(json::number_float_t v, const json::string_t& s) {
+    bool number_integer(typename json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(typename json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(typename json::number_float_t v, const typename json::string_t& s) {
         return dom_.number_float(v, s);
     }
-    bool string(json::string_t& v) { return dom_.string(v); }
-    bool binary(json::binary_t& v) { return dom_.binary(v); }
+    bool string(typename json::string_t& v) { return dom_.string(v); }
+    bool binary(typename json::binary_t& v) { return dom_.binary(v); }
     bool start_object(std::size_t n) { return ++depth_ <= MAX_JSON_DEPTH && dom_.start_object(n); }
-    bool key(json::string_t& k) {
+    bool key(typename json::string_t& k) {
         if (rename_) rename_(k);
         return dom_.key(k);
     }
@@ -50,13 +51,13 @@ private:
     bool failed_ = false;
 };
 
-template <typename Input>
-std::optional<json> ParseWith(Input&& input, nlohmann::json::input_format_t format,
-                              Json::KeyRename rename = nullptr) {
+template <typename Value = json, typename Input>
+std::optional<Value> ParseWith(Input&& input, nlohmann::json::input_format_t format,
+                               Json::KeyRename rename = nullptr) {
     try {
-        json result;
-        DepthLimitedSax sax(result, rename);
-        bool ok = json::sax_parse(std::forward<Input>(input), &sax, format, true);
+        Value result;
+        DepthLimitedSax<Value> sax(result, rename);
+        bool ok = Value::sax_parse(std::forward<Input>(input), &sax, format, true);
         if (!ok || sax.Failed()) return std::nullopt;
         return result;
     } catch (const std::exception&) {
@@ -72,6 +73,10 @@ std::optional<json> Json::Parse(std::string_view text) {
 
 std::optional<json> Json::Parse(std::string_view text, KeyRename rename) {
     return ParseWith(text, json::input_format_t::json, rename);
+}
+
+std::optional<nlohmann::ordered_json> Json::ParseOrdered(std::string_view text) {
+    return ParseWith<nlohmann::ordered_json>(text, json::input_format_t::json);
 }
 
 std::optional<json> Json::ParseCbor(std::span<const uint8_t> bytes) {

@@ -28,6 +28,9 @@ public:
     // in place; values are never touched): for formats that abbreviate their keys.
     using KeyRename = void (*)(std::string& key);
     static std::optional<nlohmann::json> Parse(std::string_view text, KeyRename rename);
+    // As Parse, keeping object members in the order they were written (for formats where the
+    // first key means something, such as a backend request naming its operation).
+    static std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text);
     // CBOR bytes → value; none when the bytes are not exactly one CBOR value. Logs nothing.
     static std::optional<nlohmann::json> ParseCbor(std::span<const uint8_t> bytes);
     // Compact text (indent < 0) or indented; broken UTF-8 in strings becomes U+FFFD.

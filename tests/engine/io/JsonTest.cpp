@@ -21,6 +21,16 @@ TEST(Json, ParseRefusesBadTextAndDeepNesting) {
     EXPECT_FALSE(Json::Parse(deep).has_value());
 }
 
+TEST(Json, ParseOrderedKeepsTheWrittenOrderAndTheDepthLimit) {
+    auto j = Json::ParseOrdered(R"({"zeta": 1, "alpha": {"y": 2, "b": 3}})");
+    ASSERT_TRUE(j.has_value());
+    EXPECT_EQ(j->begin().key(), "zeta");
+    EXPECT_EQ((*j)["alpha"].begin().key(), "y");
+    EXPECT_FALSE(Json::ParseOrdered("{\"a\": 1,}").has_value());
+    EXPECT_FALSE(
+        Json::ParseOrdered(std::string(100000, '[') + std::string(100000, ']')).has_value());
+}
+
 TEST(Json, ParseCborRefusesDamageAndDeepNestingWithoutRecursingAway) {
     std::vector<uint8_t> good = json::to_cbor(json{{"ids", {"a", "b"}}});
     EXPECT_EQ(Json::ParseCbor(good), (json{{"ids", {"a", "b"}}}));
