@@ -215,8 +215,8 @@ bool ReadSong(const std::string& dataDir, const std::string& folder, const nlohm
     }
     const bool hasVocal = Json::Get<bool>(s, "hasVocal", true);
     const bool hasSongData = Json::Get<bool>(s, "hasSongData", true);
-    const float timeStart = Json::Get<float>(s, "timeStart", 0.f);
-    const float timeEnd = Json::Get<float>(s, "timeEnd", 0.f);
+    const double timeStart = Json::Get<double>(s, "timeStart", 0.0);
+    const double timeEnd = Json::Get<double>(s, "timeEnd", 0.0);
     const int cost = Json::Get<int>(s, "costAds", 0);
     if (!(timeStart >= 0) || !(timeEnd >= 0) || cost < 0) {
         error = where + "timeStart, timeEnd and costAds must not be negative";
@@ -275,9 +275,9 @@ bool ReadSong(const std::string& dataDir, const std::string& folder, const nlohm
                    {"has_vocal", hasVocal},
                    {"week", Json::Get<int>(s, "week", 1)},
                    {"unlock", Json::Get<bool>(s, "unlock", false)},
-                   {"speed_multiple_easy", Json::Get<float>(s, "speedMultipleEasy", 1.f)},
-                   {"speed_multiple", Json::Get<float>(s, "speedMultiple", 1.f)},
-                   {"speed_multiple_hard", Json::Get<float>(s, "speedMultipleHard", 1.f)},
+                   {"speed_multiple_easy", Json::Get<double>(s, "speedMultipleEasy", 1.0)},
+                   {"speed_multiple", Json::Get<double>(s, "speedMultiple", 1.0)},
+                   {"speed_multiple_hard", Json::Get<double>(s, "speedMultipleHard", 1.0)},
                    {"start_time", timeStart},
                    {"end_time", timeEnd},
                    {"cost", cost},

@@ -123,7 +123,7 @@ Reply Callback::AllSongData(const Request& r, std::string_view publicBase) const
     body += "],\"list_ids\":[{\"id\":0,\"list_id\":" + engine::Json::Dump(ids) + "}]";
     const std::string mediaBase =
         config_.mediaBase.empty() ? std::string(publicBase) + "/media" : config_.mediaBase;
-    body += ",\"media_base\":" + engine::Json::Dump(mediaBase) + "}";
+    body += ",\"media_base\":" + engine::Json::Dump(nlohmann::json(mediaBase)) + "}";
     Reply reply;
     reply.body = std::move(body);
     return reply;

@@ -1,6 +1,7 @@
 #include "server/Service.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -18,6 +19,8 @@ namespace backend {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int LISTEN_BACKLOG = 1024;  // connections the kernel holds before we accept them
 
 // When the request being served on this thread started (set before routing, read by the log).
 thread_local Clock::time_point t_requestStart{};
@@ -148,6 +151,15 @@ std::unique_ptr<Service> Service::Create(const ServiceOptions& options, std::str
     http.set_keep_alive_timeout(options.keepAliveSeconds);
     http.set_keep_alive_max_count(1000);
     http.set_tcp_nodelay(true);
+    // The library listens with a backlog of 5, which drops connections under any burst (a
+    // client then waits a second for its SYN to be sent again): note the socket and listen again
+    // with a real backlog once it is bound.
+    int listenFd = -1;
+    http.set_socket_options([&listenFd](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd = sock;
+    });
     s->Routes();
 
     if (options.port == 0) {
@@ -159,13 +171,15 @@ std::unique_ptr<Service> Service::Create(const ServiceOptions& options, std::str
         error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
         return nullptr;
     }
+    if (listenFd >= 0) ::listen(listenFd, LISTEN_BACKLOG);
     return s;
 }
 
 void Service::Routes() {
     auto& http = *http_;
-    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    http.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
         t_requestStart = Clock::now();
+        if (options_.onRequestStarted) options_.onRequestStarted();
         return httplib::Server::HandlerResponse::Unhandled;
     });
     if (options_.logRequests) {

@@ -8,6 +8,7 @@
 // Every request is logged with the path's secret masked, its status and its milliseconds.
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,8 @@ struct ServiceOptions {
     int keepAliveSeconds = 5;
     std::string tlsCert, tlsKey;  // override the config's
     bool logRequests = true;
+    // Tests: called on the serving thread as each request starts, before its body is read.
+    std::function<void()> onRequestStarted;
 };
 
 class Service {

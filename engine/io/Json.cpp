@@ -83,12 +83,25 @@ std::optional<json> Json::ParseCbor(std::span<const uint8_t> bytes) {
     return ParseWith(bytes, json::input_format_t::cbor);
 }
 
-std::string Json::Dump(const json& j, int indent) {
+namespace {
+
+template <typename Value>
+std::string DumpValue(const Value& j, int indent) {
     try {
         return j.dump(indent, ' ', false, json::error_handler_t::replace);
     } catch (const std::exception&) {
         return "null";
     }
+}
+
+}  // namespace
+
+std::string Json::Dump(const json& j, int indent) {
+    return DumpValue(j, indent);
+}
+
+std::string Json::Dump(const nlohmann::ordered_json& j, int indent) {
+    return DumpValue(j, indent);
 }
 
 }  // namespace engine

@@ -35,6 +35,7 @@ public:
     static std::optional<nlohmann::json> ParseCbor(std::span<const uint8_t> bytes);
     // Compact text (indent < 0) or indented; broken UTF-8 in strings becomes U+FFFD.
     static std::string Dump(const nlohmann::json& j, int indent = -1);
+    static std::string Dump(const nlohmann::ordered_json& j, int indent = -1);
 
     // `v` as a T, or none when it holds another kind of value. Numbers convert between integer
     // and floating kinds (a float is truncated toward zero); an integer target refuses values

@@ -42,7 +42,7 @@ VoiceType ParseVoice(const std::string& text, const std::string& where) {
     Fail(where, "unknown voice \"" + text + "\" (soprano, alto, tenor or bass)");
 }
 
-SongPlan SongFromJson(const json& j, const std::string& whereList) {
+SongPlan SongFromJson(const json& j, const std::string& whereList, bool online = false) {
     if (!j.is_object()) Fail(whereList, "a song entry is not an object");
     SongPlan s;
     s.source = j.dump();
@@ -73,7 +73,9 @@ SongPlan SongFromJson(const json& j, const std::string& whereList) {
     s.unlock = Get<bool>(j, "unlock", where, false);
     s.IsOnline = Get<bool>(j, "IsOnline", where, false);
     s.hasSongData = Get<bool>(j, "hasSongData", where, true);
-    if (s.IsOnline) Fail(where, "a built-in song cannot be online");
+    if (s.IsOnline != online)
+        Fail(where, online ? "a song of the online list must be online (\"IsOnline\": true)"
+                           : "a built-in song cannot be online");
     if (!s.hasSongData) Fail(where, "a built-in song must have chart data");
     s.timeStart = Get<float>(j, "timeStart", where, 0.f);
     s.timeEnd = Get<float>(j, "timeEnd", where, 0.f);
@@ -222,12 +224,45 @@ Catalogue ParseCatalogue(const std::string& text) {
     return cat;
 }
 
-Catalogue LoadCatalogue(const std::string& path) {
+Catalogue ParseOnlineCatalogue(const std::string& text) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::exception& e) {
+        Fail("online songs", std::string("not valid JSON: ") + e.what());
+    }
+    if (!root.is_object() || !root.contains("songs") || !root["songs"].is_array())
+        Fail("online songs", "expected an object with a \"songs\" array");
+    Catalogue cat;
+    std::set<std::string> ids, fileIds;
+    for (const auto& entry : root["songs"]) {
+        SongPlan s = SongFromJson(entry, "online songs", true);
+        if (!ids.insert(s.id).second) Fail("song \"" + s.id + "\"", "duplicate id");
+        if (!fileIds.insert(s.FileId()).second) Fail("song \"" + s.id + "\"", "duplicate file id");
+        cat.listSongIds.push_back(s.id);
+        cat.songs.push_back(std::move(s));
+    }
+    return cat;
+}
+
+namespace {
+
+std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SpecError("cannot read " + path);
     std::ostringstream text;
     text << in.rdbuf();
-    return ParseCatalogue(text.str());
+    return text.str();
+}
+
+}  // namespace
+
+Catalogue LoadCatalogue(const std::string& path) {
+    return ParseCatalogue(ReadText(path));
+}
+
+Catalogue LoadOnlineCatalogue(const std::string& path) {
+    return ParseOnlineCatalogue(ReadText(path));
 }
 
 }  // namespace songforge

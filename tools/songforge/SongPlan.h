@@ -71,6 +71,10 @@ struct SpecError : std::runtime_error {
 // Reads and validates songs.json; throws SpecError with the song id and field at fault.
 Catalogue LoadCatalogue(const std::string& path);
 Catalogue ParseCatalogue(const std::string& jsonText);
+// The online songs the backend serves (content/online_songs.json): {"songs": [...]} of the same
+// records with "IsOnline": true, in list order; no id lists.
+Catalogue LoadOnlineCatalogue(const std::string& path);
+Catalogue ParseOnlineCatalogue(const std::string& jsonText);
 // The record of one song as parsed from its JSON object text (used by tests and the cache key).
 SongPlan ParseSong(const std::string& jsonObjectText);
 

@@ -6,6 +6,10 @@
 //   songforge --selftest                        compose one short song twice: identical bytes?
 //   songforge --plot OUT [--assets DIR] [--song ID] [--songs FILE]
 //                                               per song a PNG of its charts over its voice
+//   songforge --online content/online_songs.json --out DIR [--songs FILE] [--youtube FILE]
+//             [--stamp FILE] [--cache DIR] [--jobs N]
+//                                               the backend's online songs, charts, banner
+//                                               pictures and the index brindle-backend imports
 #include <sched.h>
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "tools/songforge/AudioFile.h"
+#include "tools/songforge/Banner.h"
 #include "tools/songforge/Forge.h"
 #include "tools/songforge/Plot.h"
 #include "tools/songforge/Selftest.h"
@@ -224,10 +229,11 @@ int Fail(const std::vector<std::string>& problems) {
     return 1;
 }
 
-int Build(const std::string& songsPath, const std::string& out, const std::string& stamp,
-          std::string cache, unsigned jobs) {
+// Composes the songs of `cat` into `out` (and the game's sounds when `withSounds`); `after`
+// runs once everything verified, before the stamp is written.
+int Build(const Catalogue& cat, const std::string& out, const std::string& stamp, std::string cache,
+          unsigned jobs, bool withSounds = true, const std::function<void()>& after = {}) {
     const auto t0 = std::chrono::steady_clock::now();
-    Catalogue cat = LoadCatalogue(songsPath);
     if (cache.empty()) cache = out + "/../songforge-cache";
     fs::create_directories(cache);
     const uint64_t binary = BinaryHash();
@@ -237,7 +243,7 @@ int Build(const std::string& songsPath, const std::string& out, const std::strin
     std::atomic<int> built{0};
     std::mutex printLock;
 
-    RunJobs(songs + 1, jobs, [&](size_t i) {
+    RunJobs(songs + (withSounds ? 1 : 0), jobs, [&](size_t i) {
         try {
             const bool sounds = i == songs;
             const std::string name = sounds ? "_sounds" : cat.songs[i].id;
@@ -294,9 +300,11 @@ int Build(const std::string& songsPath, const std::string& out, const std::strin
     if (!all.empty()) return Fail(all);
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const size_t jobCount = songs + (withSounds ? 1 : 0);
     std::printf("songforge: %d of %zu jobs rebuilt in %.1f s with %u threads\n", built.load(),
-                songs + 1, secs,
-                std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(songs + 1))));
+                jobCount, secs,
+                std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(jobCount))));
+    if (after) after();
     if (!stamp.empty()) WriteFileAtomic(stamp, report);
     return 0;
 }
@@ -355,19 +363,118 @@ int Plot(const std::string& outDir, const std::string& assets, std::string songs
     return 0;
 }
 
+// The online list must not reuse a built-in song's id or file names, and the game's built-in
+// "list_songs_youtube" must name exactly these songs with the same names, play window and cost.
+std::vector<std::string> CheckOnline(const Catalogue& online, const std::string& songsPath,
+                                     const std::string& youtubePath) {
+    std::vector<std::string> problems;
+    if (!songsPath.empty()) {
+        const Catalogue builtIn = LoadCatalogue(songsPath);
+        for (const auto& o : online.songs)
+            for (const auto& b : builtIn.songs)
+                if (o.id == b.id || o.FileId() == b.FileId() || o.id == b.FileId())
+                    problems.push_back("online song \"" + o.id +
+                                       "\" collides with the built-in \"" + b.id + "\"");
+    }
+    if (!youtubePath.empty()) {
+        std::string text;
+        if (!ReadFile(youtubePath, text)) return {"cannot read " + youtubePath};
+        const auto j = nlohmann::json::parse(text, nullptr, false);
+        if (j.is_discarded() || !j.contains("list_songs") || !j["list_songs"].is_array())
+            return {youtubePath + ": expected {\"list_songs\": [...]}"};
+        const auto& list = j["list_songs"];
+        if (list.size() != online.songs.size())
+            problems.push_back(youtubePath + " lists " + std::to_string(list.size()) +
+                               " songs, the online list " + std::to_string(online.songs.size()));
+        for (size_t i = 0; i < std::min(list.size(), online.songs.size()); ++i) {
+            const SongPlan& s = online.songs[i];
+            const auto& e = list[i];
+            const bool same = e.value("youtube_id", "") == s.id &&
+                              e.value("songName", "") == s.songName &&
+                              e.value("singer", "") == s.singer &&
+                              std::abs(e.value("start_time", -1.0) - s.timeStart) < 1e-4 &&
+                              std::abs(e.value("end_time", -1.0) - s.timeEnd) < 1e-4 &&
+                              e.value("cost", -1) == s.costAds &&
+                              e.value("has_song_data", false) == s.hasSongData;
+            if (!same)
+                problems.push_back(youtubePath + " entry " + std::to_string(i) +
+                                   " differs from online song \"" + s.id + "\"");
+        }
+    }
+    return problems;
+}
+
+// What brindle-backend import reads: the songs' records with their decoded lengths, and the
+// banners with their pictures (drawn here, one per banner, from the song it promotes).
+void WriteOnlineIndex(const Catalogue& cat, const std::string& listPath, const std::string& out) {
+    // Floats as the decimals they were written with (0.9, not 0.8999999761581421).
+    auto dec = [](float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; };
+    std::string text;
+    if (!ReadFile(listPath, text)) throw std::runtime_error("cannot read " + listPath);
+    const auto list = nlohmann::json::parse(text);
+    nlohmann::ordered_json index = {{"format", 1},
+                                    {"songs", nlohmann::ordered_json::array()},
+                                    {"banners", nlohmann::ordered_json::array()}};
+    for (const auto& s : cat.songs)
+        index["songs"].push_back({{"id", s.id},
+                                  {"fileId", s.fileId},
+                                  {"songName", s.songName},
+                                  {"singer", s.singer},
+                                  {"speedMultipleEasy", dec(s.speedMultipleEasy)},
+                                  {"speedMultiple", dec(s.speedMultiple)},
+                                  {"speedMultipleHard", dec(s.speedMultipleHard)},
+                                  {"hasVocal", s.hasVocal},
+                                  {"week", s.week},
+                                  {"unlock", s.unlock},
+                                  {"hasSongData", s.hasSongData},
+                                  {"timeStart", dec(s.timeStart)},
+                                  {"timeEnd", dec(s.timeEnd)},
+                                  {"costAds", s.costAds},
+                                  {"lengthSamples", s.LengthSamples()},
+                                  {"sampleRate", SAMPLE_RATE}});
+    for (const auto& b : list.value("banners", nlohmann::json::array())) {
+        const std::string songId = b.value("song", "");
+        auto song = std::find_if(cat.songs.begin(), cat.songs.end(),
+                                 [&](const SongPlan& s) { return s.id == songId; });
+        if (song == cat.songs.end())
+            throw std::runtime_error("banner \"" + b.value("id", "") +
+                                     "\" promotes unknown song \"" + songId + "\"");
+        const std::string picture = "banners/" + b.value("id", "") + ".png";
+        WriteFileAtomic(out + "/" + picture, MakeBannerPng(*song));
+        index["banners"].push_back({{"id", b.value("id", "")},
+                                    {"gameId", b.value("gameId", "")},
+                                    {"url", b.value("url", "")},
+                                    {"image", picture},
+                                    {"text", b.value("text", "")}});
+    }
+    WriteFileAtomic(out + "/online.json", index.dump(2) + "\n");
+}
+
+int BuildOnline(const std::string& listPath, const std::string& out, const std::string& stamp,
+                const std::string& cache, unsigned jobs, const std::string& songsPath,
+                const std::string& youtubePath) {
+    const Catalogue cat = LoadOnlineCatalogue(listPath);
+    const auto problems = CheckOnline(cat, songsPath, youtubePath);
+    if (!problems.empty()) return Fail(problems);
+    return Build(cat, out, stamp, cache.empty() ? out + "/../online-cache" : cache, jobs, false,
+                 [&] { WriteOnlineIndex(cat, listPath, out); });
+}
+
 void Usage() {
     std::fprintf(stderr,
                  "usage: songforge --songs FILE --out DIR [--stamp FILE] [--cache DIR] [--jobs N]\n"
                  "       songforge --check DIR [--songs FILE] [--jobs N]\n"
                  "       songforge --report [DIR] [--songs FILE]\n"
                  "       songforge --selftest\n"
-                 "       songforge --plot OUT [--assets DIR] [--song ID] [--songs FILE]\n");
+                 "       songforge --plot OUT [--assets DIR] [--song ID] [--songs FILE]\n"
+                 "       songforge --online FILE --out DIR [--songs FILE] [--youtube FILE] "
+                 "[--stamp FILE] [--cache DIR] [--jobs N]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string songs, out, stamp, cache, check, mode, plotDir, assets, only;
+    std::string songs, out, stamp, cache, check, mode, plotDir, assets, only, online, youtube;
     unsigned jobs = UsableCores();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -393,7 +500,11 @@ int main(int argc, char** argv) {
         else if (a == "--report") {
             mode = "report";
             if (i + 1 < argc && argv[i + 1][0] != '-') check = argv[++i];
-        } else if (a == "--selftest")
+        } else if (a == "--online")
+            online = value(), mode = "online";
+        else if (a == "--youtube")
+            youtube = value();
+        else if (a == "--selftest")
             mode = "selftest";
         else if (a == "--plot")
             plotDir = value(), mode = "plot";
@@ -417,7 +528,10 @@ int main(int argc, char** argv) {
             if (check.empty()) check = "build/release/bin/assets";
             return Check(check, songs, jobs, true);
         }
-        if (mode == "build" && !songs.empty()) return Build(songs, out, stamp, cache, jobs);
+        if (mode == "online" && !out.empty())
+            return BuildOnline(online, out, stamp, cache, jobs, songs, youtube);
+        if (mode == "build" && !songs.empty())
+            return Build(LoadCatalogue(songs), out, stamp, cache, jobs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "songforge: error: %s\n", e.what());
         return 1;
