@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace backend {
 namespace {
 
@@ -87,6 +89,11 @@ SqliteStore::~SqliteStore() = default;
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int readers,
                                                std::string& error) {
+    // SQLite's memory statistics take one process-wide lock on every allocation, which caps
+    // the whole service near one core's worth of reads however many threads serve; nothing
+    // here reads them. (Only possible before SQLite starts; later calls change nothing.)
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::unique_ptr<SqliteStore> store(new SqliteStore());
     store->path_ = path;
     try {
@@ -100,6 +107,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int read
             c->Exec("PRAGMA journal_mode=WAL");
             c->Exec("PRAGMA synchronous=NORMAL");
             c->Exec("PRAGMA foreign_keys=OFF");
+            // Reads straight from the mapped file instead of a read() per page.
+            c->Exec("PRAGMA mmap_size=268435456");
             return c;
         };
         store->writer_ = open();
@@ -107,7 +116,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int read
         for (int i = 0; i < std::max(1, readers); ++i) {
             auto c = open();
             c->chart = c->Prepare("SELECT text FROM charts WHERE name = ?1");
-            c->songs = c->Prepare("SELECT song_id, entry FROM songs ORDER BY position");
+            c->songs = c->Prepare(
+                "SELECT song_id, entry, (SELECT value FROM meta WHERE key = 'revision') "
+                "FROM songs ORDER BY position");
             c->revision = c->Prepare("SELECT value FROM meta WHERE key = 'revision'");
             c->banner = c->Prepare(
                 "SELECT id, game_id, url, image, text FROM banners WHERE id = ?1 AND "
@@ -149,19 +160,16 @@ std::optional<std::string> SqliteStore::Chart(std::string_view name) {
 SongList SqliteStore::Songs() {
     Lease c = Acquire();
     SongList list;
-    // One read transaction: the revision and the rows come from the same snapshot.
-    c->Exec("BEGIN");
-    try {
+    // One statement, so the revision and the rows come from the same snapshot.
+    bool any = false;
+    c->Each(c->songs, [&](sqlite3_stmt* s) {
+        any = true;
+        list.revision = sqlite3_column_int64(s, 2);
+        list.ids.push_back(Text(s, 0));
+        list.entries.push_back(Text(s, 1));
+    });
+    if (!any)
         c->Each(c->revision, [&](sqlite3_stmt* s) { list.revision = sqlite3_column_int64(s, 0); });
-        c->Each(c->songs, [&](sqlite3_stmt* s) {
-            list.ids.push_back(Text(s, 0));
-            list.entries.push_back(Text(s, 1));
-        });
-    } catch (...) {
-        sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    c->Exec("COMMIT");
     return list;
 }
 
@@ -224,6 +232,9 @@ void SqliteStore::Transaction(const std::function<void()>& body, const StepHook&
         throw;
     }
     if (hook) hook("after-commit");
+    // Move the change from the WAL into the main file now, while nothing else is writing, so
+    // readers find the rows in the mapped file.
+    sqlite3_wal_checkpoint_v2(w.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void SqliteStore::WriteBanner(const Banner& b) {
