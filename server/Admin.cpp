@@ -223,6 +223,19 @@ bool ReadSong(const std::string& dataDir, const std::string& folder, const nlohm
         return false;
     }
 
+    for (const char* key : {"speedMultipleEasy", "speedMultiple", "speedMultipleHard"}) {
+        const double f = Json::Get<double>(s, key, 1.0);
+        if (!(f >= 0.1 && f <= 10)) {
+            error = where + key + " must lie in 0.1..10";
+            return false;
+        }
+    }
+    const int week = Json::Get<int>(s, "week", 1);
+    if (week < 0 || week > 999) {
+        error = where + "week must lie in 0..999";
+        return false;
+    }
+
     rows.id = id;
     OJson charts = OJson::array();
     if (hasSongData) {
@@ -273,7 +286,7 @@ bool ReadSong(const std::string& dataDir, const std::string& folder, const nlohm
                    {"has_song_data", hasSongData},
                    {"file_id", fileId},
                    {"has_vocal", hasVocal},
-                   {"week", Json::Get<int>(s, "week", 1)},
+                   {"week", week},
                    {"unlock", Json::Get<bool>(s, "unlock", false)},
                    {"speed_multiple_easy", Json::Get<double>(s, "speedMultipleEasy", 1.0)},
                    {"speed_multiple", Json::Get<double>(s, "speedMultiple", 1.0)},

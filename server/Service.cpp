@@ -192,8 +192,9 @@ void Service::Routes() {
                 ms = fmt::format("{:.2f}", d);
                 t_requestStart = {};
             }
-            engine::Log::Infof("{} {} {} {} ms", req.method, MaskTarget(req.target), res.status,
-                               ms);
+            const std::string why = res.get_header_value("X-Error");
+            engine::Log::Infof("{} {} {} {} ms{}", req.method, MaskTarget(req.target), res.status,
+                               ms, why.empty() ? "" : " (" + why + ")");
         });
     }
     http.set_exception_handler(

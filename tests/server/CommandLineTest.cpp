@@ -1,6 +1,7 @@
 // brindle-backend as the operator runs it: init, import, banner, serve and a signal to stop.
 #include <sys/stat.h>
 
+#include <functional>
 #include <regex>
 
 #include "tests/server/Child.h"
@@ -80,6 +81,65 @@ TEST(CommandLine, BannerCommandsAddListAndRemove) {
     EXPECT_TRUE(fs::is_empty(data + "/media/banners")) << "the picture went with its banner";
     EXPECT_EQ(RunBackend({"serve"}), 2);
     EXPECT_EQ(RunBackend({"frobnicate"}), 2);
+}
+
+TEST(CommandLine, ImportRefusesABrokenFolderAndChangesNothing) {
+    TempFolder dir;
+    const std::string data = dir / "data";
+    ASSERT_EQ(RunBackend({"init", data}), 0);
+    MakeImportFolder(dir / "good", 1);
+    ASSERT_EQ(RunBackend({"import", data, dir / "good"}), 0);
+    const std::string before = ReadFile(data + "/backend.db");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> breakIt;
+    };
+    auto editIndex = [](const std::string& folder, const std::function<void(json&)>& edit) {
+        json index = json::parse(ReadFile(folder + "/online.json"));
+        edit(index);
+        WriteFile(folder + "/online.json", index.dump());
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a chart is missing",
+              [](const std::string& f) { fs::remove(f + "/Level/beta-easy.json"); }},
+             {"a chart is not JSON",
+              [](const std::string& f) { WriteFile(f + "/Level/alpha.json", "{"); }},
+             {"an audio file is missing",
+              [](const std::string& f) { fs::remove(f + "/MusicData/alpha_Voices.mp3"); }},
+             {"an id with a path in it",
+              [&](const std::string& f) {
+                  editIndex(f, [](json& j) { j["songs"][0]["id"] = "../x"; });
+              }},
+             {"a song listed twice",
+              [&](const std::string& f) {
+                  editIndex(f, [](json& j) { j["songs"][1] = j["songs"][0]; });
+              }},
+             {"an absurd speed",
+              [&](const std::string& f) {
+                  editIndex(f, [](json& j) { j["songs"][0]["speedMultiple"] = 1e9; });
+              }},
+             {"no length",
+              [&](const std::string& f) {
+                  editIndex(f, [](json& j) { j["songs"][0].erase("lengthSamples"); });
+              }},
+             {"a banner link that is not http",
+              [&](const std::string& f) {
+                  editIndex(f, [](json& j) { j["banners"][0]["url"] = "file:///etc/passwd"; });
+              }},
+             {"a banner picture outside the folder",
+              [&](const std::string& f) {
+                  editIndex(f, [](json& j) { j["banners"][0]["image"] = "../../etc/passwd.png"; });
+              }},
+             {"not an index", [](const std::string& f) { WriteFile(f + "/online.json", "[]"); }},
+         }) {
+        TempFolder broken;
+        MakeImportFolder(broken.Path(), 2);
+        c.breakIt(broken.Path());
+        std::string err;
+        EXPECT_EQ(RunBackend({"import", data, broken.Path()}, nullptr, &err), 1) << c.what;
+        EXPECT_FALSE(err.empty()) << c.what;
+        EXPECT_TRUE(ReadFile(data + "/backend.db") == before) << c.what;
+    }
 }
 
 TEST(CommandLine, ServeAnnouncesItsAddressAnswersAndStopsCleanlyOnSigterm) {

@@ -109,6 +109,21 @@ TEST_F(ServerTest, StopFinishesTheRequestInFlightAndThenRefusesConnections) {
     EXPECT_FALSE(after.Ok());
 }
 
+TEST_F(ServerTest, AClientThatStopsSendingIsCutOffAfterTheReadTimeout) {
+    ServiceOptions o;
+    o.readTimeoutSeconds = 1;
+    Start(o);
+    RawConnection slow(service_->Port());
+    ASSERT_TRUE(slow.Send("POST " + CallbackPath() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    // Nothing more is sent: the service gives up on the request and closes the connection
+    // (the read returns), and goes on serving others.
+    const std::string got = slow.ReadResponse();
+    EXPECT_TRUE(got.empty() || StatusOf(got) >= 400) << got;
+    auto r = Post(R"({"get_all_song_data": true})");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+}
+
 TEST_F(ServerTest, StopBeforeRunMakesRunReturnAtOnce) {
     ServiceOptions o;
     o.dataDir = data_.Path();
