@@ -83,11 +83,11 @@ TEST_F(ServerTest, StopFinishesTheRequestInFlightAndThenRefusesConnections) {
     };
     Start(o);
     const std::string body = R"({"get_song_data": true, "song_id": "alpha-hard"})";
-    RawConnection c(service_->Port());
-    ASSERT_TRUE(c.Send("POST " + CallbackPath() +
-                       " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                       "Content-Length: " +
-                       std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10)));
+    auto c = std::make_unique<RawConnection>(service_->Port());
+    ASSERT_TRUE(c->Send("POST " + CallbackPath() +
+                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                        "Content-Length: " +
+                        std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10)));
     {
         std::unique_lock lock(m);
         ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return started; }));
@@ -98,10 +98,13 @@ TEST_F(ServerTest, StopFinishesTheRequestInFlightAndThenRefusesConnections) {
         runResult = service_->Stop();
         stopped = true;
     });
-    ASSERT_TRUE(c.Send(body.substr(10)));
-    const std::string response = c.ReadResponse();
+    ASSERT_TRUE(c->Send(body.substr(10)));
+    const std::string response = c->ReadResponse();
     EXPECT_EQ(StatusOf(response), 200);
     EXPECT_TRUE(response.ends_with(ReadFile(import_ / "Level/alpha-hard.json")));
+    // The client hangs up; an idle connection kept open would hold the stop for up to the
+    // keep-alive time.
+    c.reset();
     stopper.join();
     EXPECT_TRUE(stopped.load());
     EXPECT_TRUE(runResult);
