@@ -1,7 +1,6 @@
 #include "server/Admin.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/IdCheck.h"
 #include "engine/io/Json.h"
+#include "server/Digest.h"
 #include "server/SqliteStore.h"
 
 namespace backend {
@@ -36,20 +36,6 @@ const char* const DIFFICULTY_NAMES[3] = {"easy", "normal", "hard"};
 void Step(const char* name) {
     const char* at = std::getenv("BRINDLE_BACKEND_CRASH_AT");
     if (at && std::strcmp(at, name) == 0) std::raise(SIGKILL);
-}
-
-std::string Hex(const unsigned char* p, size_t n) {
-    static const char* D = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) s += D[p[i] >> 4], s += D[p[i] & 15];
-    return s;
-}
-
-std::string Sha256Hex(std::string_view bytes) {
-    unsigned char out[32];
-    unsigned int n = 0;
-    EVP_Digest(bytes.data(), bytes.size(), out, &n, EVP_sha256(), nullptr);
-    return Hex(out, n);
 }
 
 // The exclusive right to change a data folder, held while alive; a second import waits.

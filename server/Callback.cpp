@@ -1,11 +1,11 @@
 #include "server/Callback.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <array>
 
 #include "engine/io/IdCheck.h"
 #include "engine/io/Json.h"
+#include "server/Digest.h"
 
 namespace backend {
 
@@ -35,13 +35,6 @@ Reply Refuse(int status, std::string why) {
     r.contentType = "text/plain; charset=utf-8";
     r.error = std::move(why);
     return r;
-}
-
-std::array<unsigned char, 32> Sha256(std::string_view text) {
-    std::array<unsigned char, 32> out{};
-    unsigned int n = 0;
-    EVP_Digest(text.data(), text.size(), out.data(), &n, EVP_sha256(), nullptr);
-    return out;
 }
 
 bool IsHostChar(char c) {

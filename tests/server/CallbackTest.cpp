@@ -1,24 +1,13 @@
 // The callback endpoint over HTTP: every operation and its replies, the difficulty suffixes,
 // unknown operations, wrong credentials, and bodies the service must refuse and survive.
-#include <openssl/evp.h>
-
 #include "engine/core/Log.h"
+#include "server/Digest.h"
 #include "tests/server/ServerFixture.h"
 
 namespace backend::test {
 namespace {
 
 using nlohmann::json;
-
-std::string Sha256Hex(const std::string& bytes) {
-    unsigned char out[32];
-    unsigned int n = 0;
-    EVP_Digest(bytes.data(), bytes.size(), out, &n, EVP_sha256(), nullptr);
-    static const char* D = "0123456789abcdef";
-    std::string s;
-    for (unsigned i = 0; i < n; ++i) s += D[out[i] >> 4], s += D[out[i] & 15];
-    return s;
-}
 
 TEST_F(ServerTest, FullSongListSaysHowToDownloadAndPlayEverySong) {
     Start();

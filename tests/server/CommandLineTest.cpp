@@ -12,6 +12,17 @@ namespace {
 
 using nlohmann::json;
 
+// A data folder made by init, with the fixture's songs imported when `songs` is set.
+std::string NewDataFolder(const TempFolder& dir, bool songs) {
+    const std::string data = dir / "data";
+    EXPECT_EQ(RunBackend({"init", data}), 0);
+    if (songs) {
+        MakeImportFolder(dir / "songs", 1);
+        EXPECT_EQ(RunBackend({"import", data, dir / "songs"}), 0);
+    }
+    return data;
+}
+
 bool IsAlnum(const std::string& s) {
     for (char c : s)
         if (!std::isalnum(static_cast<unsigned char>(c))) return false;
@@ -46,8 +57,7 @@ TEST(CommandLine, InitWritesFreshKeysOnlyTheOwnerCanReadAndNeverOverwritesThem) 
 
 TEST(CommandLine, BannerCommandsAddListAndRemove) {
     TempFolder dir;
-    const std::string data = dir / "data";
-    ASSERT_EQ(RunBackend({"init", data}), 0);
+    const std::string data = NewDataFolder(dir, false);
     WriteFile(dir / "pic.png", "\x89PNG picture");
     ASSERT_EQ(RunBackend({"banner", data, "add", "home", "--url", "https://brindle.example/a",
                           "--image", dir / "pic.png", "--text", "Chào"}),
@@ -85,10 +95,7 @@ TEST(CommandLine, BannerCommandsAddListAndRemove) {
 
 TEST(CommandLine, ImportRefusesABrokenFolderAndChangesNothing) {
     TempFolder dir;
-    const std::string data = dir / "data";
-    ASSERT_EQ(RunBackend({"init", data}), 0);
-    MakeImportFolder(dir / "good", 1);
-    ASSERT_EQ(RunBackend({"import", data, dir / "good"}), 0);
+    const std::string data = NewDataFolder(dir, true);
     const std::string before = ReadFile(data + "/backend.db");
     struct Case {
         const char* what;
@@ -144,10 +151,7 @@ TEST(CommandLine, ImportRefusesABrokenFolderAndChangesNothing) {
 
 TEST(CommandLine, ServeAnnouncesItsAddressAnswersAndStopsCleanlyOnSigterm) {
     TempFolder dir;
-    const std::string data = dir / "data";
-    ASSERT_EQ(RunBackend({"init", data}), 0);
-    MakeImportFolder(dir / "songs", 1);
-    ASSERT_EQ(RunBackend({"import", data, dir / "songs"}), 0);
+    const std::string data = NewDataFolder(dir, true);
     const json keys = json::parse(ReadFile(data + "/backend.json"));
     const std::string path = "/callback/" + keys["api_key"].get<std::string>() + "/" +
                              keys["credential"].get<std::string>() + "/" +
@@ -188,8 +192,7 @@ TEST(CommandLine, TheComposedOnlineSongsImportAndMatchTheGamesOnlineList) {
     if (!fs::exists(online + "/online.json"))
         GTEST_SKIP() << "the online songs are not built here (target online_songs)";
     TempFolder dir;
-    const std::string data = dir / "data";
-    ASSERT_EQ(RunBackend({"init", data}), 0);
+    const std::string data = NewDataFolder(dir, false);
     std::string out;
     ASSERT_EQ(RunBackend({"import", data, online}, &out), 0) << out;
     Config config;

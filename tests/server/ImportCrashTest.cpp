@@ -1,7 +1,6 @@
 // kill -9 in the middle of an import: the store is as it was before or as it is after, never in
 // between, and every file it names is there with the bytes its checksum says.
-#include <openssl/evp.h>
-
+#include "server/Digest.h"
 #include "server/SqliteStore.h"
 #include "tests/server/Child.h"
 #include "tests/server/ServerFixture.h"
@@ -10,16 +9,6 @@ namespace backend::test {
 namespace {
 
 using nlohmann::json;
-
-std::string Sha256Hex(const std::string& bytes) {
-    unsigned char out[32];
-    unsigned int n = 0;
-    EVP_Digest(bytes.data(), bytes.size(), out, &n, EVP_sha256(), nullptr);
-    static const char* D = "0123456789abcdef";
-    std::string s;
-    for (unsigned i = 0; i < n; ++i) s += D[out[i] >> 4], s += D[out[i] & 15];
-    return s;
-}
 
 // What a client sees: the list, every chart and whether each named file is whole.
 struct Snapshot {

@@ -1,6 +1,7 @@
 // Many clients at once, and a stop that finishes what is in flight.
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "tests/server/RawHttp.h"
@@ -23,45 +24,43 @@ TEST_F(ServerTest, ConcurrentRequestsAllGetTheirOwnAnswer) {
     std::atomic<int> wrong{0}, done{0};
     std::mutex failuresMutex;
     std::vector<int> failures;
+    const std::string beta =
+        nlohmann::json::parse(list)["list_songs"][1]["audio"][0]["url"].get<std::string>();
+    // Each client goes round these, starting at its own place.
+    const std::vector<std::function<bool(httplib::Client&)>> requests = {
+        [&](httplib::Client& c) {
+            auto r =
+                c.Post(CallbackPath().c_str(),
+                       R"({"get_song_data": true, "song_id": "alpha-easy"})", "application/json");
+            return r && r->status == 200 && r->body == chartEasy;
+        },
+        [&](httplib::Client& c) {
+            auto r =
+                c.Post(CallbackPath().c_str(), R"({"get_song_data": true, "song_id": "beta-hard"})",
+                       "application/json");
+            return r && r->status == 200 && r->body == chartHard;
+        },
+        [&](httplib::Client& c) {
+            auto r = c.Post(CallbackPath().c_str(), R"({"get_all_song_data": true})",
+                            "application/json");
+            return r && r->status == 200 && r->body == list;
+        },
+        [&](httplib::Client& c) {
+            auto r = c.Get(beta.c_str());
+            return r && r->status == 200 && r->body == audio;
+        },
+    };
     std::vector<std::thread> clients;
     for (int t = 0; t < CLIENTS; ++t)
         clients.emplace_back([&, t] {
             auto c = Client();
-            auto reply = nlohmann::json::parse(list);
-            const std::string beta = reply["list_songs"][1]["audio"][0]["url"];
             for (int i = 0; i < EACH; ++i) {
-                bool ok = false;
-                switch ((t + i) % 4) {
-                    case 0: {
-                        auto r = c.Post(CallbackPath().c_str(),
-                                        R"({"get_song_data": true, "song_id": "alpha-easy"})",
-                                        "application/json");
-                        ok = r && r->status == 200 && r->body == chartEasy;
-                        break;
-                    }
-                    case 1: {
-                        auto r = c.Post(CallbackPath().c_str(),
-                                        R"({"get_song_data": true, "song_id": "beta-hard"})",
-                                        "application/json");
-                        ok = r && r->status == 200 && r->body == chartHard;
-                        break;
-                    }
-                    case 2: {
-                        auto r = c.Post(CallbackPath().c_str(), R"({"get_all_song_data": true})",
-                                        "application/json");
-                        ok = r && r->status == 200 && r->body == list;
-                        break;
-                    }
-                    default: {
-                        auto r = c.Get(beta.c_str());
-                        ok = r && r->status == 200 && r->body == audio;
-                    }
-                }
-                if (!ok) {
+                const size_t which = static_cast<size_t>(t + i) % requests.size();
+                if (!requests[which](c)) {
                     std::lock_guard lock(failuresMutex);
-                    failures.push_back((t + i) % 4);
+                    failures.push_back(static_cast<int>(which));
+                    ++wrong;
                 }
-                wrong += !ok;
                 ++done;
             }
         });

@@ -15,6 +15,7 @@
 
 #include "server/Admin.h"
 #include "server/Service.h"
+#include "tests/engine/io/TempDir.h"
 
 namespace backend::test {
 
@@ -32,25 +33,8 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/brindle-server-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        path_ = made ? made : "/tmp/brindle-server-failed";
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+// A fresh folder under /tmp, removed with everything in it afterwards.
+using TempFolder = engine::test::TempDir;
 
 // Bytes that stand in for an MP3 (the service never decodes audio): distinct per name and
 // `version`, and long enough that ranges have room.

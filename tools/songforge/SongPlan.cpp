@@ -191,23 +191,35 @@ SongPlan ParseSong(const std::string& jsonObjectText) {
     }
 }
 
-Catalogue ParseCatalogue(const std::string& text) {
+namespace {
+
+// The "songs" array of a song list, each record checked, ids and file ids unique.
+json ReadSongList(const std::string& text, const std::string& where, bool online, Catalogue& cat,
+                  std::set<std::string>& ids) {
     json root;
     try {
         root = json::parse(text);
     } catch (const json::exception& e) {
-        Fail("songs.json", std::string("not valid JSON: ") + e.what());
+        Fail(where, std::string("not valid JSON: ") + e.what());
     }
     if (!root.is_object() || !root.contains("songs") || !root["songs"].is_array())
-        Fail("songs.json", "expected an object with a \"songs\" array");
-    Catalogue cat;
-    std::set<std::string> ids, fileIds;
+        Fail(where, "expected an object with a \"songs\" array");
+    std::set<std::string> fileIds;
     for (const auto& entry : root["songs"]) {
-        SongPlan s = SongFromJson(entry, "songs.json");
+        SongPlan s = SongFromJson(entry, where, online);
         if (!ids.insert(s.id).second) Fail("song \"" + s.id + "\"", "duplicate id");
         if (!fileIds.insert(s.FileId()).second) Fail("song \"" + s.id + "\"", "duplicate file id");
         cat.songs.push_back(std::move(s));
     }
+    return root;
+}
+
+}  // namespace
+
+Catalogue ParseCatalogue(const std::string& text) {
+    Catalogue cat;
+    std::set<std::string> ids;
+    const json root = ReadSongList(text, "songs.json", false, cat, ids);
     cat.listSongIds = IdList(root, "listSongIds");
     cat.listSongIdsDefaultUnlock = IdList(root, "listSongIdsDefaultUnlock");
     cat.listNewsSongIds = IdList(root, "listNewsSongIds");
@@ -225,23 +237,10 @@ Catalogue ParseCatalogue(const std::string& text) {
 }
 
 Catalogue ParseOnlineCatalogue(const std::string& text) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        Fail("online songs", std::string("not valid JSON: ") + e.what());
-    }
-    if (!root.is_object() || !root.contains("songs") || !root["songs"].is_array())
-        Fail("online songs", "expected an object with a \"songs\" array");
     Catalogue cat;
-    std::set<std::string> ids, fileIds;
-    for (const auto& entry : root["songs"]) {
-        SongPlan s = SongFromJson(entry, "online songs", true);
-        if (!ids.insert(s.id).second) Fail("song \"" + s.id + "\"", "duplicate id");
-        if (!fileIds.insert(s.FileId()).second) Fail("song \"" + s.id + "\"", "duplicate file id");
-        cat.listSongIds.push_back(s.id);
-        cat.songs.push_back(std::move(s));
-    }
+    std::set<std::string> ids;
+    ReadSongList(text, "online songs", true, cat, ids);
+    for (const auto& s : cat.songs) cat.listSongIds.push_back(s.id);
     return cat;
 }
 
