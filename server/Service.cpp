@@ -304,9 +304,14 @@ bool Service::Run() {
 void Service::Stop() {
     std::unique_lock lock(mutex_);
     stopRequested_ = true;
-    // Run() may be between its check and httplib's start: ask again until it has returned.
+    // Run() may be between its check and httplib's start: wait until httplib runs, stop it once
+    // (it must not be stopped twice), then wait for Run() to return.
+    bool stopped = false;
     while (running_ && !finished_) {
-        http_->stop();
+        if (!stopped && http_->is_running()) {
+            http_->stop();
+            stopped = true;
+        }
         done_.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished_; });
     }
 }
