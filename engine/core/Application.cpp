@@ -8,6 +8,8 @@
 
 namespace engine {
 
+std::string Application::version_ = BRINDLE_VERSION;
+
 std::string Application::platform() {
 #if defined(__ANDROID__)
     return "Android";

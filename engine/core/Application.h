@@ -19,6 +19,7 @@ public:
     // "Android", "IPhonePlayer", "LinuxPlayer", "WindowsPlayer", "OSXPlayer", "Editor".
     static std::string platform();
     static bool isMobilePlatform();
+    // The program's version: the CMake project version unless the app sets another.
     static const std::string& version() { return version_; }
     static void SetVersion(std::string v) { version_ = std::move(v); }
 
@@ -32,7 +33,7 @@ public:
 private:
     static inline bool quitRequested_ = false;
     static inline bool paused_ = false;
-    static inline std::string version_ = "0.1";
+    static std::string version_;
 };
 
 }  // namespace engine

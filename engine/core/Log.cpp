@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -77,7 +77,8 @@ void Log::SetFile(const std::string& path) {
     }
     if (path.empty()) return;
     try {
-        s.file = spdlog::basic_logger_mt("brindle-file:" + path, path);
+        s.file =
+            spdlog::rotating_logger_mt("brindle-file:" + path, path, FILE_BYTES, ROTATED_FILES);
         s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         s.file->set_level(spdlog::level::trace);
         s.file->flush_on(spdlog::level::warn);

@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: information, warning and error (plus debug for chatty platform detail).
-// Backed by spdlog: the console, and a log file in the data folder once the app names one.
+// Backed by spdlog: the console, and a log file once the app names one (the program's goes to
+// Paths::LogPath(): ~/.local/state/brindle/brindle.log).
 // Tests install a capture to read what was logged.
 #include <fmt/format.h>
 
@@ -45,7 +46,11 @@ public:
 
     static void Write(LogLevel level, std::string_view msg);
 
-    // Also write to this file (appending); an empty path stops file logging.
+    // Also write to this file (appending); an empty path stops file logging. The file is
+    // rotated: past FILE_BYTES it becomes NAME.1.EXT (the older ones move up to NAME.3.EXT and
+    // the oldest is dropped), so the logs never take more than about 4 MB.
+    static constexpr size_t FILE_BYTES = 1024 * 1024;
+    static constexpr size_t ROTATED_FILES = 3;
     static void SetFile(const std::string& path);
     // Console threshold (default Info; Debug lines still reach captures).
     static void SetConsoleLevel(LogLevel level);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 
@@ -18,6 +19,7 @@ struct PathState {
     std::string dataOverride;
     std::string assetsOverride;
     std::string ensuredDataDir;  // the data folder we already created (or found) once
+    std::string ensuredLogDir;
 };
 
 PathState& State() {
@@ -41,13 +43,29 @@ std::string HomeDir() {
     return "/tmp";
 }
 
+// $<xdgVar>/brindle, or ~/<fallback>/brindle. The XDG rules say a relative value is invalid and
+// must be ignored.
+std::string XdgDir(const char* xdgVar, const char* fallback) {
+    std::string xdg = Env(xdgVar);
+    if (!xdg.empty() && xdg.front() == '/') return Paths::Join(xdg, "brindle");
+    return Paths::Join(Paths::Join(HomeDir(), fallback), "brindle");
+}
+
 std::string DefaultDataDir() {
     std::string env = Env("BRINDLE_DATA_DIR");
     if (!env.empty()) return env;
-    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-    std::string xdg = Env("XDG_DATA_HOME");
-    if (!xdg.empty() && xdg.front() == '/') return Paths::Join(xdg, "brindle");
-    return Paths::Join(HomeDir(), ".local/share/brindle");
+    return XdgDir("XDG_DATA_HOME", ".local/share");
+}
+
+bool MakeOnce(std::string& made, const std::string& dir) {
+    {
+        std::lock_guard lock(State().mutex);
+        if (dir == made) return true;
+    }
+    if (!Files::MakeDirs(dir)) return false;
+    std::lock_guard lock(State().mutex);
+    made = dir;
+    return true;
 }
 
 }  // namespace
@@ -68,12 +86,21 @@ std::string Paths::PersistentDataPath() {
     {
         std::lock_guard lock(s.mutex);
         dir = s.dataOverride.empty() ? DefaultDataDir() : s.dataOverride;
-        if (dir == s.ensuredDataDir) return dir;
     }
-    if (Files::MakeDirs(dir)) {
+    MakeOnce(s.ensuredDataDir, dir);
+    return dir;
+}
+
+std::string Paths::LogPath() {
+    auto& s = State();
+    bool dataGiven = !Env("BRINDLE_DATA_DIR").empty();
+    {
         std::lock_guard lock(s.mutex);
-        s.ensuredDataDir = dir;
+        dataGiven = dataGiven || !s.dataOverride.empty();
     }
+    std::string dir =
+        dataGiven ? Join(PersistentDataPath(), "logs") : XdgDir("XDG_STATE_HOME", ".local/state");
+    MakeOnce(s.ensuredLogDir, dir);
     return dir;
 }
 
@@ -92,7 +119,17 @@ std::string Paths::AssetsPath() {
     std::string env = Env("BRINDLE_ASSETS_DIR");
     if (!env.empty()) return env;
     std::string exeDir = ExecutableDir();
-    return exeDir.empty() ? std::string("assets") : Join(exeDir, "assets");
+    return exeDir.empty() ? std::string("assets") : AssetsBeside(exeDir);
+}
+
+std::string Paths::AssetsBeside(const std::string& exeDir) {
+    std::string beside = Join(exeDir, "assets");
+    if (Files::IsDir(beside)) return beside;
+    auto bin = std::filesystem::path(exeDir).lexically_normal();
+    if (!bin.has_filename()) bin = bin.parent_path();  // "prefix/bin/"
+    std::string prefix = bin.parent_path().string();
+    std::string installed = Join(prefix.empty() ? std::string("/") : prefix, "share/brindle");
+    return Files::IsDir(installed) ? installed : beside;
 }
 
 void Paths::SetAssetsPath(const std::string& dir) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "engine/render/SdlUtil.h"
 #include "engine/render/Texture.h"
 
@@ -64,6 +65,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
     r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!r->window_) return fail(std::string("cannot create a window (") + SDL_GetError() + ")");
+    if (!options.iconFile.empty()) r->SetWindowIcon(options.iconFile);
 
     if (!options.software) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -78,6 +80,20 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
     r->RefreshOutputSize();
     Log::Infof("renderer: {} {}x{}", r->name(), r->size_.width, r->size_.height);
     return r;
+}
+
+// The title bar and the task switcher show it; 64 px is what window managers ask for most.
+void SdlRenderer::SetWindowIcon(const std::string& file) {
+    constexpr int ICON_PIXELS = 64;
+    std::string error = "cannot read the file";
+    auto bytes = Files::ReadBytes(file);
+    sdl::SurfacePtr icon;
+    if (bytes) icon = sdl::Decode(*bytes, ICON_PIXELS, ICON_PIXELS, &error);
+    if (!icon) {
+        Log::Warningf("window icon {}: {}", file, error);
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon.get());
 }
 
 bool SdlRenderer::MakeSurfaceRenderer(int width, int height) {

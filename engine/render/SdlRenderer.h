@@ -26,6 +26,7 @@ struct SdlRendererOptions {
     bool software = false;    // force the software renderer in a window too
     bool vsync = false;       // windows only; the loop paces itself anyway
     std::string title = "Brindle";
+    std::string iconFile;  // the window's icon (PNG or SVG); "" = none, unreadable = logged
 };
 
 class SdlRenderer : public Renderer {
@@ -65,6 +66,7 @@ protected:
 private:
     SdlRenderer() = default;
     bool MakeSurfaceRenderer(int width, int height);
+    void SetWindowIcon(const std::string& file);
     SDL_Texture* GpuTexture(const Texture* t);
     SDL_Texture* WhiteTexture();
 

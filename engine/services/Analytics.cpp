@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Json.h"
@@ -141,6 +142,18 @@ void FileAnalytics::Ad(AdAction action, AdType type, const std::string& network,
         Append(Json::Dump(j));
     } catch (const std::exception& e) {
         Log::Errorf("Analytics: ad event failed: {}", e.what());
+    }
+}
+
+void FileAnalytics::AppStart(const std::string& version) {
+    try {
+        nlohmann::json j = {{"event", "app_start"},
+                            {"version", version},
+                            {"platform", Application::platform()},
+                            {"time", Time::realtimeSinceStartupAsDouble()}};
+        Append(Json::Dump(j));
+    } catch (const std::exception& e) {
+        Log::Errorf("Analytics: app start event failed: {}", e.what());
     }
 }
 

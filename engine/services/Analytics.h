@@ -5,10 +5,12 @@
 //   Design(id, value)                 anything else, by a ":"-separated id
 //                                     ("FreePlay:PlaySong:tutorial"), with an optional number
 //   Ad(action, type, network, unit)   an ad shown, or a show that failed
+//   AppStart(version)                 the program started (once per run, with its version)
 //
 // The desktop service (FileAnalytics) appends each event as one JSON line to analytics.jsonl
 // in the persistent data folder:
 //   {"event":"progression","status":"Complete","name":"tutorial0","score":1200,"time":12.5}
+//   {"event":"app_start","version":"0.1.0","platform":"LinuxPlayer","time":0.1}
 // "time" is seconds of real time since the game started. Events with an empty name are
 // refused (logged); a value that is not a finite number is left out.
 #include <optional>
@@ -33,6 +35,8 @@ public:
     virtual void Design(const std::string& eventId, std::optional<float> value = {}) = 0;
     virtual void Ad(AdAction action, AdType type, const std::string& network,
                     const std::string& unitOrPlacement) = 0;
+    // A service without an event of its own for it sends the design event "App:Start:<version>".
+    virtual void AppStart(const std::string& version) { Design("App:Start:" + version); }
 };
 
 class FileAnalytics : public Analytics {
@@ -47,6 +51,7 @@ public:
     void Design(const std::string& eventId, std::optional<float> value = {}) override;
     void Ad(AdAction action, AdType type, const std::string& network,
             const std::string& unitOrPlacement) override;
+    void AppStart(const std::string& version) override;
 
     std::string path() const;
 

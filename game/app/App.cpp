@@ -25,6 +25,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/Services.h"
 #include "engine/ui/DebugConsoleOverlay.h"
 #include "game/ads/AdsManager.h"
@@ -113,6 +114,8 @@ std::unique_ptr<Renderer> MakeRenderer(const CommandLine& o, std::string* why) {
     ro.height = o.windowHeight;
     ro.offscreen = o.headless;
     ro.fullscreen = o.fullscreen;
+    ro.title = "Brindle " + Application::version();
+    ro.iconFile = Paths::Join(Paths::AssetsPath(), "art/ui/app_icon.svg");
     auto r = SdlRenderer::Create(ro, why);
     if (r && !o.screenshotDir.empty()) r->SetKeepLastFrame(true);
     return r;
@@ -210,6 +213,14 @@ bool WantsDirectSession(const CommandLine& o) {
     return o.scene.empty() && (!o.song.empty() || !o.mode.empty() || o.bot);
 }
 
+// The program's log file, for bug reports: beside the saved data when a data folder was given,
+// in the XDG state folder otherwise (Paths::LogPath).
+void OpenLogFile() {
+    Log::SetFile(Paths::Join(Paths::LogPath(), "brindle.log"));
+    Log::Debugf("brindle {} ({}) starts; assets in {}, data in {}", Application::version(),
+                Application::platform(), Paths::AssetsPath(), Paths::PersistentDataPath());
+}
+
 }  // namespace
 
 void RegisterScenes() {
@@ -221,6 +232,7 @@ void RegisterScenes() {
 
 int RunApp(const CommandLine& o) {
     if (!o.dataDir.empty()) Paths::SetPersistentDataPath(o.dataDir);
+    OpenLogFile();
     Settings::Load();
     if (!o.remoteConfig.empty()) Settings::Override("remote_config", o.remoteConfig);
     GameConfig::LoadDeploymentSettings();
@@ -252,6 +264,7 @@ int RunApp(const CommandLine& o) {
     AudioSystem* audio =
         o.headless ? AudioSystem::InstallManualLoopback() : AudioSystem::Install(AudioMode::Auto);
     Services::InitDefaults();
+    Services::GetAnalytics().AppStart(Application::version());
     DebugConsoleOverlay::Install();
     Screenshots shots(o);
 
@@ -335,6 +348,7 @@ int RunApp(const CommandLine& o) {
     std::fflush(stdout);
     Prefs::Save();
     engine.Shutdown();
+    Log::SetFile("");  // flushed and closed
     return status;
 }
 

@@ -37,6 +37,8 @@ const std::vector<Option>& Options() {
     static const std::vector<Option> options = {
         {"--help", nullptr, "show this help and exit",
          [](CommandLine& c, const std::string&, std::string*) { return c.help = true; }},
+        {"--version", nullptr, "show the version and exit",
+         [](CommandLine& c, const std::string&, std::string*) { return c.version = true; }},
         {"--headless", nullptr, "no window; draws offscreen only for --screenshot",
          [](CommandLine& c, const std::string&, std::string*) { return c.headless = true; }},
         {"--fullscreen", nullptr, "start in fullscreen (F11 toggles)",
@@ -256,15 +258,20 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
 }
 
 std::string CommandLine::HelpText() {
-    std::string out = "usage: brindle [options]\n\nBrindle, a rhythm game.\n\noptions:\n";
+    // The manual page is made from this text by help2man: "Usage:" becomes its synopsis and
+    // "Options:" its option list.
+    std::string out =
+        "Usage: brindle [options]\n\n"
+        "Brindle, a rhythm game. Without options it opens on the home screen in a window; a\n"
+        "song, a mode or --bot starts a session directly. Without a display, run with\n"
+        "--headless (add --screenshot DIR for pictures): headless runs go at full speed on a\n"
+        "manual clock and print a result line at the end.\n\n"
+        "Options:\n";
     for (auto& o : Options()) {
         std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
         left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
         out += left + o.help + "\n";
     }
-    out +=
-        "\nWithout a display, run with --headless (add --screenshot DIR for pictures).\n"
-        "Headless runs go at full speed on a manual clock and print a result line at the end.\n";
     return out;
 }
 

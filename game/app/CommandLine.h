@@ -12,6 +12,7 @@ namespace brindle {
 
 struct CommandLine {
     bool help = false;
+    bool version = false;   // print "brindle <version>" and exit
     bool headless = false;  // no window; renders offscreen only when pictures are asked for
     bool fullscreen = false;
     std::string screenshotDir;  // "" = no screenshots

@@ -1,6 +1,7 @@
 // brindle: the game. The options are parsed in CommandLine; App runs the engine.
 #include <cstdio>
 
+#include "engine/core/Application.h"
 #include "game/app/App.h"
 #include "game/app/CommandLine.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(brindle::CommandLine::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("brindle %s\n", engine::Application::version().c_str());
         return 0;
     }
     return brindle::RunApp(*options);

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Application.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "game/progress/GameStatic.h"
@@ -329,6 +330,28 @@ TEST_F(PlayThrough, TutorialCannotFail) {
     EXPECT_EQ(r.result["outcome"], "end");
     EXPECT_EQ(r.result["attempts"], 1);
     EXPECT_EQ(r.result["misses"], ReadChartFile("tutorial", "normal").playerTiles);
+}
+
+TEST_F(PlayThrough, RunSaysItsVersionAndKeepsItsLogInItsOwnDataFolder) {
+    const std::string version = engine::Application::version();
+    FILE* p = popen(("'" + kBrindle + "' --version").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+    EXPECT_EQ(pclose(p), 0);
+    EXPECT_EQ(std::string(line), "brindle " + version + "\n");
+
+    RunResult r = Keep(Brindle("version", "--bot --song tutorial --frames 30"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::istringstream analytics(ReadFile(r.dataDir / "analytics.jsonl"));
+    std::string first;
+    ASSERT_TRUE(std::getline(analytics, first));
+    const auto start = nlohmann::json::parse(first, nullptr, false);
+    EXPECT_EQ(start.value("event", ""), "app_start") << first;
+    EXPECT_EQ(start.value("version", ""), version);
+    // The log of a run given its own data folder stays in it.
+    const std::string log = ReadFile(r.dataDir / "logs" / "brindle.log");
+    EXPECT_NE(log.find("brindle " + version + " ("), std::string::npos) << log;
 }
 
 // ---- pause ----

@@ -6,9 +6,9 @@ Every piece leaves its words to the game's text labels.
 
 import math
 
-from svgkit import (Svg, OUTLINE, WHITE, circle, path, poly, rect, group, lighten, darken, mix, line,
+from svgkit import (Svg, OUTLINE, WHITE, circle, path, poly, rect, group, lighten, darken, mix, line, fmt,
                     star_points, ellipse, round_poly_path)
-from palette import (LANES, UI_BG, UI_BG_LIGHT, UI_CREAM, UI_PRIMARY, UI_SECONDARY, UI_GOOD, UI_DANGER,
+from palette import (LANES, LANE_ROT, UI_BG, UI_BG_LIGHT, UI_CREAM, UI_PRIMARY, UI_SECONDARY, UI_GOOD, UI_DANGER,
                      UI_GOLD, UI_GREY)
 
 BUTTONS = {
@@ -364,6 +364,23 @@ def home_bg(w=540, h=960):
     return s
 
 
+def microphone(s, cx, cy, k=1.0):
+    """The singers' microphone around (cx, cy): a capsule head with its grille, stem and foot,
+    about 100 x 200 pixels at k = 1."""
+    g = s.linear(0, cy - 90 * k, 0, cy + 40 * k, [(0, "#fff6e4"), (1, "#c9c4de")])
+    out = [rect(cx - 10 * k, cy + 30 * k, 20 * k, 70 * k, rx=8 * k, fill="#5b5480", stroke=OUTLINE, sw=6 * k),
+           rect(cx - 44 * k, cy + 92 * k, 88 * k, 18 * k, rx=9 * k, fill="#5b5480", stroke=OUTLINE, sw=6 * k),
+           path("M%s %s A%s %s 0 0 1 %s %s V%s A%s %s 0 0 1 %s %s Z" % tuple(
+               fmt(float(v)) for v in (cx - 50 * k, cy - 40 * k, 50 * k, 50 * k, cx + 50 * k, cy - 40 * k,
+                                       cy, 50 * k, 50 * k, cx - 50 * k, cy)),
+               fill=g, stroke=OUTLINE, sw=8 * k)]
+    for i in range(3):
+        y = cy + (-46 + i * 16) * k
+        out.append(line(cx - 30 * k, y, cx + 30 * k, y, "#8f86b3", 5 * k))
+    out.append(ellipse(cx - 22 * k, cy - 62 * k, 9 * k, 6 * k, fill=WHITE, opacity=0.9))
+    return out
+
+
 def logo_emblem(w=420, h=300):
     """The title emblem: a microphone inside four lane arrows (the name is the game's text)."""
     s = Svg(w, h)
@@ -371,14 +388,36 @@ def logo_emblem(w=420, h=300):
     from notes import arrow  # the same arrows as the tiles
     for i, (dx, dy, rot) in enumerate(((-138, -8, -90), (-84, 84, 180), (84, -84, 0), (138, -8, 90))):
         s.add(arrow(s, LANES[i], cx + dx, cy + dy, rot, scale=0.62))
-    g = s.linear(0, cy - 90, 0, cy + 40, [(0, "#fff6e4"), (1, "#c9c4de")])
-    s.add(rect(cx - 10, cy + 30, 20, 70, rx=8, fill="#5b5480", stroke=OUTLINE, sw=6),
-          rect(cx - 44, cy + 92, 88, 18, rx=9, fill="#5b5480", stroke=OUTLINE, sw=6),
-          path("M%d %d A50 50 0 0 1 %d %d V%d A50 50 0 0 1 %d %d Z" % (
-              cx - 50, cy - 40, cx + 50, cy - 40, cy + 0, cx - 50, cy + 0), fill=g, stroke=OUTLINE, sw=8))
-    for k in range(3):
-        s.add(line(cx - 30, cy - 46 + k * 16, cx + 30, cy - 46 + k * 16, "#8f86b3", 5))
-    s.add(ellipse(cx - 22, cy - 62, 9, 6, fill=WHITE, opacity=0.9))
+    s.add(*microphone(s, cx, cy))
+    return s
+
+
+def app_icon(d=512, small=False):
+    """The program's icon (desktop menus, the window, the package): the microphone inside the
+    four lane arrows, each pointing its own way, on the home screen's evening sky.
+    small: the drawing for 16 to 32 pixels, where detail turns to mud: bigger plain arrows
+    around a pale dot, a thinner frame."""
+    s = Svg(d, d)
+    k = d / 512
+    c = d / 2
+    from notes import arrow, arrow_path
+    sky = s.linear(0, 0, 0, d, [(0, "#1a1240"), (0.6, "#4a1d6e"), (1, "#ff6b8b")])
+    frame = (12 if small else 20) * k
+    s.add(rect(frame / 2, frame / 2, d - frame, d - frame, rx=(96 if small else 110) * k, fill=sky,
+               stroke=OUTLINE, sw=frame))
+    if not small:
+        s.add(circle(c, c, 150 * k, fill=WHITE, opacity=0.08))
+    for i, (dx, dy) in enumerate(((-1, 0), (0, 1), (0, -1), (1, 0))):
+        x, y = c + dx * (150 if small else 158) * k, c + dy * (150 if small else 158) * k
+        if small:
+            s.add(group([path(arrow_path(1.2 * k, x, y, radius=10), fill=lighten(LANES[i], 0.1))],
+                        transform="rotate(%d %s %s)" % (LANE_ROT[i], fmt(float(x)), fmt(float(y)))))
+        else:
+            s.add(arrow(s, LANES[i], x, y, LANE_ROT[i], scale=0.9 * k))
+    if small:
+        s.add(circle(c, c, 48 * k, fill="#fff6e4"))
+    else:
+        s.add(*microphone(s, c, c - 12 * k, 0.72 * k))
     return s
 
 
@@ -418,3 +457,5 @@ def build(out):
     timer_ring(back=True).save("%s/ui/timer_ring_back.svg" % out)
     home_bg().save("%s/ui/home_bg.svg" % out)
     logo_emblem().save("%s/ui/logo_emblem.svg" % out)
+    app_icon().save("%s/ui/app_icon.svg" % out)
+    app_icon(small=True).save("%s/ui/app_icon_small.svg" % out)

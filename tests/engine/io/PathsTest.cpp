@@ -90,5 +90,47 @@ TEST(Paths, AssetsDefaultToTheFolderBesideTheBinary) {
     Paths::SetAssetsPath("");
 }
 
+TEST(Paths, AssetsOfTheBuildTreeOrOfAnInstalledTree) {
+    test::TempDir tmp;
+    ASSERT_TRUE(Files::MakeDirs(tmp / "build/bin/assets"));
+    ASSERT_TRUE(Files::MakeDirs(tmp / "usr/games"));
+    ASSERT_TRUE(Files::MakeDirs(tmp / "usr/share/brindle"));
+    ASSERT_TRUE(Files::MakeDirs(tmp / "empty/bin"));
+    struct Case {
+        std::string exeDir, assets;
+    };
+    const Case cases[] = {
+        {tmp / "build/bin", tmp / "build/bin/assets"},   // the build tree: beside the binary
+        {tmp / "usr/games", tmp / "usr/share/brindle"},  // installed
+        {tmp / "usr/games/", tmp / "usr/share/brindle"},
+        {tmp / "empty/bin", tmp / "empty/bin/assets"},  // neither: where the build puts them
+    };
+    for (const auto& c : cases) EXPECT_EQ(Paths::AssetsBeside(c.exeDir), c.assets) << c.exeDir;
+}
+
+TEST(Paths, LogsFollowAGivenDataFolderAndTheStateFolderOtherwise) {
+    test::TempDir tmp;
+    ScopedEnv data("BRINDLE_DATA_DIR", nullptr);
+    ScopedEnv home("HOME", tmp.Path().c_str());
+    Paths::SetPersistentDataPath("");
+    {
+        ScopedEnv state("XDG_STATE_HOME", (tmp / "state").c_str());
+        EXPECT_EQ(Paths::LogPath(), tmp / "state/brindle");
+        EXPECT_TRUE(Files::IsDir(tmp / "state/brindle"));  // created on demand
+    }
+    {
+        ScopedEnv state("XDG_STATE_HOME", "relative");  // invalid: ignored
+        EXPECT_EQ(Paths::LogPath(), tmp / ".local/state/brindle");
+    }
+    {
+        ScopedEnv env("BRINDLE_DATA_DIR", (tmp / "env").c_str());
+        EXPECT_EQ(Paths::LogPath(), tmp / "env/logs");
+    }
+    Paths::SetPersistentDataPath(tmp / "option");
+    EXPECT_EQ(Paths::LogPath(), tmp / "option/logs");
+    EXPECT_TRUE(Files::IsDir(tmp / "option/logs"));
+    Paths::SetPersistentDataPath("");
+}
+
 }  // namespace
 }  // namespace engine

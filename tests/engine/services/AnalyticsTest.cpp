@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
 #include "engine/io/Paths.h"
@@ -70,6 +71,8 @@ TEST_F(AnalyticsTest, EachEventIsOneJsonLine) {
           {"type", "RewardedVideo"},
           {"network", "NetworkA"},
           {"placement", "unit-7"}}},
+        {[&] { analytics.AppStart("0.1.0"); },
+         {{"event", "app_start"}, {"version", "0.1.0"}, {"platform", Application::platform()}}},
         {[&] { analytics.Design(""); }, nullptr},
         {[&] { analytics.Progression(ProgressionStatus::Start, ""); }, nullptr},
     };
