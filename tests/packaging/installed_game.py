@@ -4,7 +4,7 @@
 folder. It must find its assets in the installed tree, finish the song, keep its log in the
 data folder it was given and write nothing in the home folder. The installed menu entry,
 AppStream metadata, icons and manual page are checked too (with desktop-file-validate and
-appstreamcli when they are installed).
+appstreamcli when they are installed), and so is the backend's part when the build has it.
 
     installed_game.py --build build/release [--bindir bin] [--app-id com.brindle.rhythm]
 """
@@ -18,6 +18,29 @@ import tempfile
 import time
 
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+
+
+def check_backend(build, tmp):
+    """The backend's install component, under a prefix of its own: the program, its systemd
+    unit, its default options and its manual page, all inside the prefix."""
+    if not os.path.exists(os.path.join(build, "bin", "brindle-backend")):
+        return []
+    prefix = os.path.join(tmp, "backend-prefix")
+    subprocess.run(["cmake", "--install", build, "--prefix", prefix, "--component", "backend"],
+                   check=True, stdout=subprocess.DEVNULL)
+    problems = ["backend not installed: %s" % f for f in
+                ("bin/brindle-backend", "lib/systemd/system/brindle-backend.service",
+                 "etc/default/brindle-backend", "share/man/man8/brindle-backend.8.gz",
+                 "share/doc/brindle-backend/copyright")
+                if not os.path.isfile(os.path.join(prefix, f))]
+    if not problems:
+        usage = subprocess.run([os.path.join(prefix, "bin", "brindle-backend"), "--help"],
+                               capture_output=True, text=True)
+        if usage.returncode != 0 or "brindle-backend serve" not in usage.stderr:
+            problems.append("the installed brindle-backend --help: exit %d, %r"
+                            % (usage.returncode, usage.stderr))
+    print("installed_game: the backend's install component checked")
+    return problems
 
 
 def main():
@@ -89,6 +112,8 @@ def main():
                 v = subprocess.run(cmd, capture_output=True, text=True)
                 if v.returncode != 0:
                     problems.append("%s: %s%s" % (" ".join(cmd[:-1]), v.stdout, v.stderr))
+
+        problems += check_backend(args.build, tmp)
 
     for p in problems:
         print("installed_game: " + p)
