@@ -53,25 +53,34 @@ TEST(Paths, JoinPutsExactlyOneSeparator) {
     for (const auto& c : cases) EXPECT_EQ(Paths::Join(c.a, c.b), c.joined) << c.a << " + " << c.b;
 }
 
-TEST(Paths, PersistentDataPathPrecedenceAndCreation) {
+// The data folder and the log folder, from the XDG variables and the overrides; both are made
+// the first time they are asked for.
+TEST(Paths, DataAndLogFoldersByPrecedence) {
     test::TempDir tmp;
-    ScopedEnv xdg("XDG_DATA_HOME", (tmp / "xdg").c_str());
-    ScopedEnv data("BRINDLE_DATA_DIR", nullptr);
-    Paths::SetPersistentDataPath("");
-    EXPECT_EQ(Paths::PersistentDataPath(), tmp / "xdg/brindle");
-    EXPECT_TRUE(Files::IsDir(tmp / "xdg/brindle"));  // created on demand
-
-    {
-        ScopedEnv relative("XDG_DATA_HOME", "relative/dir");  // invalid: ignored
-        ScopedEnv home("HOME", tmp.Path().c_str());
-        EXPECT_EQ(Paths::PersistentDataPath(), tmp / ".local/share/brindle");
-    }
-    {
-        ScopedEnv env("BRINDLE_DATA_DIR", (tmp / "env").c_str());
-        EXPECT_EQ(Paths::PersistentDataPath(), tmp / "env");
-        Paths::SetPersistentDataPath(tmp / "option");
-        EXPECT_EQ(Paths::PersistentDataPath(), tmp / "option");
-        EXPECT_TRUE(Files::IsDir(tmp / "option"));
+    ScopedEnv home("HOME", tmp.Path().c_str());
+    struct Case {
+        std::string xdgData, xdgState, dataEnv, option;  // "" = not set
+        std::string data, logs;
+    };
+    const Case cases[] = {
+        {tmp / "xdg", tmp / "state", "", "", tmp / "xdg/brindle", tmp / "state/brindle"},
+        // Relative XDG values are invalid and ignored.
+        {"relative/dir", "relative", "", "", tmp / ".local/share/brindle",
+         tmp / ".local/state/brindle"},
+        // A data folder given for the run holds its logs too: nothing lands in the home folder.
+        {tmp / "xdg", tmp / "state", tmp / "env", "", tmp / "env", tmp / "env/logs"},
+        {tmp / "xdg", tmp / "state", tmp / "env", tmp / "option", tmp / "option",
+         tmp / "option/logs"},
+    };
+    auto orNull = [](const std::string& v) { return v.empty() ? nullptr : v.c_str(); };
+    for (const auto& c : cases) {
+        ScopedEnv xdgData("XDG_DATA_HOME", orNull(c.xdgData));
+        ScopedEnv xdgState("XDG_STATE_HOME", orNull(c.xdgState));
+        ScopedEnv dataEnv("BRINDLE_DATA_DIR", orNull(c.dataEnv));
+        Paths::SetPersistentDataPath(c.option);
+        EXPECT_EQ(Paths::PersistentDataPath(), c.data);
+        EXPECT_EQ(Paths::LogPath(), c.logs);
+        EXPECT_TRUE(Files::IsDir(c.data) && Files::IsDir(c.logs)) << c.logs;
     }
     Paths::SetPersistentDataPath("");
 }
@@ -106,30 +115,6 @@ TEST(Paths, AssetsOfTheBuildTreeOrOfAnInstalledTree) {
         {tmp / "empty/bin", tmp / "empty/bin/assets"},  // neither: where the build puts them
     };
     for (const auto& c : cases) EXPECT_EQ(Paths::AssetsBeside(c.exeDir), c.assets) << c.exeDir;
-}
-
-TEST(Paths, LogsFollowAGivenDataFolderAndTheStateFolderOtherwise) {
-    test::TempDir tmp;
-    ScopedEnv data("BRINDLE_DATA_DIR", nullptr);
-    ScopedEnv home("HOME", tmp.Path().c_str());
-    Paths::SetPersistentDataPath("");
-    {
-        ScopedEnv state("XDG_STATE_HOME", (tmp / "state").c_str());
-        EXPECT_EQ(Paths::LogPath(), tmp / "state/brindle");
-        EXPECT_TRUE(Files::IsDir(tmp / "state/brindle"));  // created on demand
-    }
-    {
-        ScopedEnv state("XDG_STATE_HOME", "relative");  // invalid: ignored
-        EXPECT_EQ(Paths::LogPath(), tmp / ".local/state/brindle");
-    }
-    {
-        ScopedEnv env("BRINDLE_DATA_DIR", (tmp / "env").c_str());
-        EXPECT_EQ(Paths::LogPath(), tmp / "env/logs");
-    }
-    Paths::SetPersistentDataPath(tmp / "option");
-    EXPECT_EQ(Paths::LogPath(), tmp / "option/logs");
-    EXPECT_TRUE(Files::IsDir(tmp / "option/logs"));
-    Paths::SetPersistentDataPath("");
 }
 
 }  // namespace
