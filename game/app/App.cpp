@@ -42,6 +42,7 @@
 #include "game/session/gameplay/SessionBot.h"
 #include "game/session/gameplay/SyncReport.h"
 #include "game/session/stage/TestCharacterController.h"
+#include "game/ui/songlist/LevelSelectScene.h"
 
 namespace brindle {
 
@@ -49,7 +50,8 @@ using namespace engine;
 
 namespace {
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;  // the headless clock's step
+constexpr double FRAME_SECONDS = 1.0 / 60.0;    // the headless clock's step
+constexpr uint64_t SCENE_PICTURE_FRAMES = 240;  // 4 s of a screen shown with --scene
 
 // Saves frames as DIR/frame-000120.png (every Nth frame when asked, and the last one) and
 // named moments as DIR/<nn>-<moment>.png.
@@ -227,10 +229,16 @@ void RegisterScenes() {
     RegisterGalleryScene();
     GameScene::Register();
     RegisterHomeScenes();
+    RegisterLevelSelectScene();
     TestCharacterController::RegisterScene();
 }
 
-int RunApp(const CommandLine& o) {
+int RunApp(const CommandLine& given) {
+    CommandLine o = given;
+    // A headless picture of one screen (--scene X --screenshot DIR) is taken at rest, once the
+    // overlay has gone and a list has glided to its place, instead of after the time cap.
+    if (o.headless && !o.scene.empty() && !o.screenshotDir.empty() && o.frames == 0)
+        o.frames = SCENE_PICTURE_FRAMES;
     if (!o.dataDir.empty()) Paths::SetPersistentDataPath(o.dataDir);
     OpenLogFile();
     Settings::Load();

@@ -88,7 +88,8 @@ const std::vector<Option>& Options() {
          }},
         {"--gallery", nullptr, "show the renderer's gallery instead of the game",
          [](CommandLine& c, const std::string&, std::string*) { return c.gallery = true; }},
-        {"--scene", "NAME", "open this scene first: Home (the default), ModeSelect, TestCharacter",
+        {"--scene", "NAME",
+         "open this scene first: Home (the default), ModeSelect, LevelSelect, TestCharacter",
          [](CommandLine& c, const std::string& v, std::string* e) {
              if (v.empty()) {
                  *e = "--scene needs a scene name";

@@ -126,8 +126,17 @@ public:
     static void setTotalNumberSongUnlock(int n);
     static int getTotalNumberSongUnlock();
     static int countTotalNumberSongUnlock();  // +1; returns the new total
-    // Flag, recent list, total; then tells the song list screen.
+    // Flag, recent list, total; then tells the song list screen. While no song list screen
+    // is open (a result in the session), the song waits to be announced when one opens.
     static void UnlockSong(const std::string& songID, bool showUnlockSong);
+    // The songs unlocked while no song list screen was open, oldest first; taking them
+    // empties the list.
+    static std::vector<std::string> TakeUnlockedSongsToAnnounce();
+    // A free-play result of `star` stars on `songID`: when the stars pay the current unlock
+    // price (getNumberStarNeedToUnLock of the songs unlocked so far), the first locked
+    // built-in song other than this one is unlocked (UnlockSong, announced). Returns the ids
+    // unlocked (none or one).
+    static std::vector<std::string> UnlockSongsByStars(std::string_view songID, int star);
 
     // ---- song queries (on the built-in list, in order) ----
     static const std::vector<SongRef>& SongList();  // empty without a song list asset
@@ -223,7 +232,8 @@ public:
     static int addPlayerCoin(int coin);  // returns the new balance
 
 private:
-    static const std::vector<std::string>& DefaultUnlockIds();  // always-open song ids
+    static const std::vector<std::string>& DefaultUnlockIds();   // always-open song ids
+    static inline std::vector<std::string> unlockedToAnnounce_;  // see UnlockSong
     static inline engine::Ref<GameStatic> ins_;
 };
 

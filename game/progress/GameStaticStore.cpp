@@ -124,6 +124,19 @@ void GameStatic::UnlockSong(const std::string& songID, bool showUnlockSong) {
     // The screen remembers the song to announce, announces it when asked, and reloads its list.
     if (HasSongListScreen() && songListScreen.onSongUnlocked)
         songListScreen.onSongUnlocked(songID, showUnlockSong);
+    else
+        unlockedToAnnounce_.push_back(songID);
+}
+std::vector<std::string> GameStatic::TakeUnlockedSongsToAnnounce() {
+    std::vector<std::string> ids;
+    ids.swap(unlockedToAnnounce_);
+    return ids;
+}
+std::vector<std::string> GameStatic::UnlockSongsByStars(std::string_view songID, int star) {
+    if (star < getNumberStarNeedToUnLock(getTotalNumberSongUnlock())) return {};
+    std::vector<std::string> ids = getListSongIDToUnlock(songID, 1);
+    for (const std::string& id : ids) UnlockSong(id, true);
+    return ids;
 }
 
 // ---- favourites ----

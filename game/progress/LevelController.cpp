@@ -146,7 +146,10 @@ std::vector<SongRef> LevelController::GetWeekSong(int week) const {
 SongRef LevelController::NextSong() {
     SongRef next;
     const int count = static_cast<int>(Songs().size());
-    if (!outsideSong_ && currentSongId >= 0 && currentSongId < count - 1) {
+    // A free-play run is the one song the player chose on the song list; going on down the
+    // list would play the next songs whether they are unlocked or not.
+    const bool runGoesOn = gameMode == GameMode::StoryMode;
+    if (runGoesOn && !outsideSong_ && currentSongId >= 0 && currentSongId < count - 1) {
         ++currentSongId;
         next = Songs()[currentSongId];
     }

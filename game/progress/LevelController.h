@@ -55,8 +55,9 @@ public:
 
     SongRef GetCurrentSong() const;  // none when the list is empty or the index is outside it
     std::vector<SongRef> GetWeekSong(int week) const;  // in list order
-    // Advances to the next song of the list (none after the last, or after a song that is not
-    // in the list); in story mode it also opens the next week when due.
+    // Story mode: advances to the next song of the list (none after the last, or after a song
+    // that is not in the list) and opens the next week when due. Free play: none, the run was
+    // the one song chosen on the song list.
     SongRef NextSong();
     SongRef PreviousSong();  // one back; none at the first song
     // Adds a song's score to the run and offers the bests: the song, "mode-story" and

@@ -56,6 +56,24 @@ int SongListRules::FirstSongLock(const SongList& songs) {
     return 0;
 }
 
+int SongListRules::NoticeIndex(const SongList& songs) {
+    SongKey unlockKey(PrefKeys::UNLOCK_SONG), starKey(PrefKeys::HIGH_SCORE_STAR),
+        adsKey(PrefKeys::ADS_SONG);
+    const int fullStars = GameConfig::NUMBER_STAR_TO_UNLOCK_SONG;
+    int previousStars = 0;
+    for (size_t i = 0; i < songs.size(); ++i) {
+        if (!songs[i]) continue;
+        const std::string& id = songs[i]->id;
+        const int stars = Prefs::GetInt(starKey.For(id), 0);
+        if (i > 0 && Prefs::GetInt(unlockKey.For(id), 0) <= 0 &&
+            GameConfig::NUMBER_ADS_TO_UNLOCK_SONG - Prefs::GetInt(adsKey.For(id), 0) > 0 &&
+            stars < fullStars && previousStars < fullStars)
+            return static_cast<int>(i);
+        previousStars = stars;
+    }
+    return -1;
+}
+
 SongListRules::SongList SongListRules::Locked(const SongList& songs) {
     SongList out;
     for (const auto& s : songs)

@@ -24,6 +24,10 @@ public:
     // The position just before the first locked song; 0 when that is the first song or when
     // every song is unlocked (the list screen scrolls there).
     static int FirstSongLock(const SongList& songs);
+    // Where the notice about locked songs goes: the first position i > 0 whose song is locked,
+    // still needs ads (NUMBER_ADS_TO_UNLOCK_SONG minus those watched is above 0), and neither
+    // it nor the song before it has NUMBER_STAR_TO_UNLOCK_SONG stars. -1 when no song is so.
+    static int NoticeIndex(const SongList& songs);
     static SongList Locked(const SongList& songs);
     static SongList Unlocked(const SongList& songs);
     // Up to `numSong` ids of locked songs in list order, skipping `currentSongId`.

@@ -72,6 +72,22 @@ def tab(active, w=240, h=90):
     return s
 
 
+MAIN_COLOUR = "#a0ddff"  # GameConfig.mainColor: the song list's active tab label
+
+
+def list_tab(active, w=240, h=90):
+    """A song list tab: dark with a light-blue rim when chosen, so its light-blue label reads."""
+    s = Svg(w, h)
+    d = "M4 %d V30 A26 26 0 0 1 30 4 H%d A26 26 0 0 1 %d 30 V%d Z" % (h, w - 30, w - 4, h)
+    if active:
+        s.add(path(d, fill=UI_BG, stroke=MAIN_COLOUR, sw=6),
+              rect(26, 14, w - 52, 8, rx=4, fill=MAIN_COLOUR, opacity=0.5))
+    else:
+        g = s.linear(0, 0, 0, h, [(0, lighten(UI_BG_LIGHT, 0.1)), (1, UI_BG_LIGHT)])
+        s.add(path(d, fill=g, stroke=OUTLINE, sw=6), rect(4, h - 10, w - 8, 10, fill=OUTLINE, opacity=0.35))
+    return s
+
+
 def star(on, d=120):
     s = Svg(d, d)
     c = d / 2
@@ -103,7 +119,11 @@ def glow(d=300, colour="#fff2a8"):
     return s
 
 
-def disc(d=240):
+# The song list's discs: the label's two lane colours, one pair per disc.
+DISC_LABELS = [(0, 3), (1, 2), (2, 0), (3, 1)]
+
+
+def disc(d=240, label=(0, 3)):
     """A record, for the song list and the now-playing spin."""
     s = Svg(d, d)
     c = d / 2
@@ -112,7 +132,7 @@ def disc(d=240):
         s.add(circle(c, c, c * r, stroke="#3a3160", sw=3))
     s.add(path("M%d %d A%d %d 0 0 1 %d %d" % (c - c * 0.7, c - c * 0.35, c * 0.78, c * 0.78, c + c * 0.1, c - c * 0.78),
                stroke=WHITE, sw=6, opacity=0.25))
-    g = s.linear(c - 40, c - 40, c + 40, c + 40, [(0, LANES[0]), (1, LANES[3])])
+    g = s.linear(c - 40, c - 40, c + 40, c + 40, [(0, LANES[label[0]]), (1, LANES[label[1]])])
     s.add(circle(c, c, c * 0.34, fill=g, stroke=OUTLINE, sw=4),
           circle(c, c, c * 0.07, fill=UI_CREAM, stroke=OUTLINE, sw=3))
     return s
@@ -430,10 +450,14 @@ def build(out):
     panel(560, 360, header=False).save("%s/ui/panel_plain.svg" % out)
     tab(True).save("%s/ui/tab_on.svg" % out)
     tab(False).save("%s/ui/tab_off.svg" % out)
+    list_tab(True).save("%s/ui/list_tab_on.svg" % out)
+    list_tab(False).save("%s/ui/list_tab_off.svg" % out)
     star(True).save("%s/ui/star_on.svg" % out)
     star(False).save("%s/ui/star_off.svg" % out)
     glow().save("%s/ui/glow.svg" % out)
     disc().save("%s/ui/disc.svg" % out)
+    for i, label in enumerate(DISC_LABELS):
+        disc(label=label).save("%s/ui/disc_%d.svg" % (out, i))
     for i, kind in enumerate(BALL_SKINS):
         ball(kind).save("%s/balls/ball_%d.svg" % (out, i))
     for w in range(len(WEEK_COLOURS)):

@@ -1,7 +1,6 @@
 #include "game/progress/home/ModeSelectController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/io/Prefs.h"
 #include "game/audio/IAudioBase.h"
 #include "game/progress/LevelController.h"
@@ -10,7 +9,6 @@
 #include "game/progress/home/WeekSelect.h"
 #include "game/ui/AlphaLoading.h"
 #include "game/ui/SceneChange.h"
-#include "game/ui/ToastManager.h"
 
 namespace brindle {
 
@@ -47,10 +45,6 @@ void ModeSelectController::OnClickStartStoryMode() {
 
 void ModeSelectController::OnClickFreePlay() {
     if (isStartGame) return;
-    if (!engine::SceneManager::Has(LEVEL_SELECT_SCENE)) {
-        if (auto* toasts = ToastManager::Instance()) toasts->showToast(FREE_PLAY_COMING);
-        return;
-    }
     IAudioBase::PlaySFXIfAny(CONFIRM_SOUND);
     if (auto* overlay = AlphaLoading::Instance()) overlay->StartLoading();
     isStartGame = true;

@@ -8,8 +8,7 @@
 // (GameConfig::TIME_PLAY_GAME_SHOW_CHANGE_SCREEN_ADS).
 //
 // The first start wins: isStartGame is set then and never cleared, as the scene is left right
-// after. A locked week's start is ignored. While the song list is not part of the game, free
-// play says so with a toast and changes nothing.
+// after. A locked week's start is ignored.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -29,7 +28,6 @@ class WeekSelect;
 class ModeSelectController : public engine::Component {
 public:
     static constexpr const char* CONFIRM_SOUND = "confirmMenu";
-    static constexpr const char* FREE_PLAY_COMING = "Chế độ chơi tự do sắp ra mắt!";
 
     // ---- set on the scene ----
     engine::Ref<SelectMode> selectMode;

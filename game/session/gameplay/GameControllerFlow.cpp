@@ -191,8 +191,13 @@ void GameController::EndSong() {
     Log::Info("Song end. Start bonus time");
     gameState = PRE_GAME_OVER;
     if (musicController) musicController->PauseMusic();
-    // Stars of a finished song count for the unlocks; best values only grow.
-    GameStatic::saveHighScoreStar(songID, getGameStar(score));
+    // Stars of a finished song count for the unlocks; best values only grow. In free play a
+    // result that pays the star price unlocks the next locked song (announced on the list).
+    const int stars = getGameStar(score);
+    GameStatic::saveHighScoreStar(songID, stars);
+    if (const LevelController* level = LevelController::ins();
+        level && level->gameMode == LevelController::GameMode::FreePlay)
+        GameStatic::UnlockSongsByStars(songID, stars);
     if (!mapData || mapData->listEndAnimation.empty()) {
         isFinishAnim = true;
         ShowSongResult([this] { NextLevel(); });

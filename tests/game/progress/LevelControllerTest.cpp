@@ -90,14 +90,15 @@ TEST_F(LevelControllerTest, SongOutsideTheListStaysCurrentInFreePlay) {
     // A record of a list song plays the list's own entry.
     lc->StartGame(Mode::FreePlay, std::make_shared<Song>(*lc->Songs()[3]));
     EXPECT_EQ(lc->currentSongId, 3);
-    EXPECT_EQ(lc->NextSong()->id, "s4");
+    EXPECT_EQ(lc->GetCurrentSong()->id, "s3");
+    EXPECT_EQ(lc->NextSong(), nullptr) << "a free-play run is its one song";
 }
 
 // A run of two songs of week 3 scoring 100 then 50.
 TEST_F(LevelControllerTest, AddScoreOffersTheBests) {
     lc->StartGame(Mode::FreePlay, "s4");
     lc->AddScore(100);
-    lc->NextSong();
+    ++lc->currentSongId;  // the next song of the list
     lc->AddScore(50);
     EXPECT_EQ(lc->currentScore, 150);
     EXPECT_EQ(lc->weekScore, 150);
@@ -113,7 +114,7 @@ TEST_F(LevelControllerTest, AddScoreOffersTheBests) {
     // A weaker later run changes no best; the week total restarts when the week changes.
     lc->StartGame(Mode::FreePlay, "s1");
     lc->AddScore(10);
-    lc->NextSong();
+    ++lc->currentSongId;  // the next song of the list
     lc->AddScore(20);
     EXPECT_EQ(lc->currenScoreWeek, 1);
     EXPECT_EQ(lc->weekScore, 20);
@@ -136,7 +137,7 @@ TEST_F(LevelControllerTest, StoryWeekUnlock) {
         {"inside a week nothing opens", Mode::StoryMode, 0, 0, "s0", "s1", 0},
         {"replaying week 0 keeps week 2 open", Mode::StoryMode, 0, 2, "s1", "s2", 2},
         {"the end of the list adds one", Mode::StoryMode, 3, 3, "s5", nullptr, 4},
-        {"free play never opens a week", Mode::FreePlay, 0, 0, "s1", "s2", 0},
+        {"free play ends after its song, no week opens", Mode::FreePlay, 0, 0, "s1", nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

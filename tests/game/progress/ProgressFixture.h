@@ -8,6 +8,7 @@
 #include "engine/io/Settings.h"
 #include "engine/testing/Harness.h"
 #include "game/progress/GameConfig.h"
+#include "game/progress/GameStatic.h"
 
 namespace brindle::test {
 
@@ -16,6 +17,7 @@ protected:
     ProgressTest() { GameConfig::ResetToDefaults(); }
     ~ProgressTest() override {
         GameConfig::ResetToDefaults();
+        GameStatic::TakeUnlockedSongsToAnnounce();  // none left for the next test
         engine::Settings::Reset();
     }
 

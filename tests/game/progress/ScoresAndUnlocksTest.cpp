@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "game/progress/GameStatic.h"
 #include "tests/game/progress/ProgressFixture.h"
+#include "tests/game/progress/SongFixture.h"
 
 namespace brindle::test {
 namespace {
@@ -73,6 +74,34 @@ TEST_F(ScoresAndUnlocksTest, UnlockSongTellsTheSongListScreen) {
     GS::UnlockSong("y", false);
     GS::songListScreen = {};
     EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"x", true}, {"y", false}}));
+}
+
+// A free-play result whose stars pay the current price unlocks the first other locked song of
+// the list; with no song list screen open, the unlocks wait to be announced, oldest first.
+TEST_F(ScoresAndUnlocksTest, StarsOfAResultUnlockTheFirstOtherLockedSong) {
+    using Ids = std::vector<std::string>;
+    GS::songData = MakeSongData({1, 1, 1, 1});
+    GS::setSongStatus("s0", 1);
+    const struct Step {
+        const char* song;
+        int stars;
+        Ids unlocked;
+    } steps[] = {
+        {"s0", 0, {}},      // no star, nothing
+        {"s0", 1, {"s1"}},  // the first unlock costs one star
+        {"s1", 2, {}},      // every later one three
+        {"s2", 3, {"s3"}},  // a locked song played (through an ad) opens the next one, not itself
+        {"s3", 3, {"s2"}},  // the first locked song may come before the one played
+        {"s2", 3, {}},      // nothing left to open
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.song) + " " + std::to_string(step.stars));
+        EXPECT_EQ(GS::UnlockSongsByStars(step.song, step.stars), step.unlocked);
+    }
+    EXPECT_EQ(GS::getTotalNumberSongUnlock(), 3);
+    EXPECT_EQ(GS::TakeUnlockedSongsToAnnounce(), (Ids{"s1", "s3", "s2"}));
+    EXPECT_TRUE(GS::TakeUnlockedSongsToAnnounce().empty()) << "taken once";
+    GS::songData.reset();
 }
 
 }  // namespace

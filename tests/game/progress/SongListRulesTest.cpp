@@ -58,6 +58,40 @@ TEST_F(SongListRulesTest, FirstSongLockIsThePositionBeforeIt) {
     EXPECT_EQ(R::FirstSongLock({}), 0);
 }
 
+// The notice about locked songs goes before the first song (never the first of the list) that
+// is locked, still needs ads, and that neither its own stars nor the previous song's open.
+TEST_F(SongListRulesTest, NoticeGoesBeforeTheFirstSongNothingIsAboutToOpen) {
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> values;  // key, value
+        int notice;
+    } cases[] = {
+        {"first-time player", {{"unlock_song_s0", 1}}, 1},
+        {"nothing unlocked: never before the first song", {}, 1},
+        {"the second song unlocked", {{"unlock_song_s0", 1}, {"unlock_song_s1", 1}}, 2},
+        {"the second song's ads all watched", {{"unlock_song_s0", 1}, {"ads_song_s1", 3}}, 2},
+        {"three stars on the second song open it and the third",
+         {{"unlock_song_s0", 1}, {"high_score_star_s1", 3}},
+         3},
+        {"three stars on the first song", {{"high_score_star_s0", 3}}, 2},
+        {"two stars are not enough", {{"high_score_star_s0", 2}}, 1},
+        {"every song unlocked",
+         {{"unlock_song_s1", 1},
+          {"unlock_song_s2", 1},
+          {"unlock_song_s3", 1},
+          {"unlock_song_s4", 1},
+          {"unlock_song_s5", 1}},
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        for (const auto& [key, value] : c.values) Prefs::SetInt(key, value);
+        EXPECT_EQ(R::NoticeIndex(six), c.notice);
+    }
+    EXPECT_EQ(R::NoticeIndex({}), -1);
+}
+
 TEST_F(SongListRulesTest, SongsToUnlockSkipTheCurrentAndTheUnlocked) {
     GS::setSongStatus("s1", 1);
     EXPECT_EQ(R::SongIdsToUnlock(six, "s0", 2), (Ids{"s2", "s3"}));

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "engine/ui/Text.h"
-#include "game/progress/home/ModeSelectController.h"
-#include "game/progress/home/SelectMode.h"
-#include "game/progress/home/WeekSelect.h"
-#include "game/session/hud/HighScore.h"
-#include "game/session/gameplay/Scoring.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/UserLocalData.h"
+#include "game/progress/home/ModeSelectController.h"
+#include "game/progress/home/SelectMode.h"
+#include "game/progress/home/WeekSelect.h"
+#include "game/session/gameplay/Scoring.h"
+#include "game/session/hud/HighScore.h"
 #include "game/ui/AlphaLoading.h"
 #include "game/ui/ToastManager.h"
 #include "tests/game/progress/home/HomeFixture.h"
@@ -236,20 +236,9 @@ TEST_F(ModeSelectTest, TheStoryStartAsksForAnInterstitialOnlyOnceTheAppWasStarte
     }
 }
 
-TEST_F(ModeSelectTest, FreePlaySaysItIsComingUntilTheSongListExistsThenLeadsThere) {
-    ASSERT_FALSE(engine::SceneManager::Has(brindle::LEVEL_SELECT_SCENE));
+TEST_F(ModeSelectTest, FreePlayLeadsToTheSongList) {
     const int songBefore = Level().currentSongId = 4;
     audio->calls.clear();
-    Press("FreePlayButton");
-    h.Step();
-    EXPECT_FALSE(controller->isStartGame);
-    EXPECT_TRUE(audio->calls.empty());
-    std::vector<std::string> toasts;
-    for (auto* t : engine::FindObjectsOfType<brindle::Toast>()) toasts.push_back(t->infoText);
-    EXPECT_EQ(toasts, std::vector<std::string>{ModeSelectController::FREE_PLAY_COMING});
-    h.StepSeconds(2);
-    EXPECT_TRUE(Loads().empty());
-
     home_test::RegisterRecordingScene(brindle::LEVEL_SELECT_SCENE);
     brindle::UserLocalData::SetNumberTimePlayGame(1);
     Level().gameDifficultMode = Difficulty::easy;  // what the picker took at the start: normal

@@ -1,0 +1,117 @@
+// SongUI: what a row shows. Starting, unlocking and the favourite heart are in SongUIFlow.cpp.
+#include "game/catalogue/list/SongUI.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "game/catalogue/list/CatalogueTexts.h"
+#include "game/catalogue/list/SongDiscAvatar.h"
+#include "game/catalogue/list/TabHeader.h"
+#include "game/progress/GameStatic.h"
+#include "game/session/hud/HighScore.h"
+#include "game/ui/ScreenKit.h"
+
+namespace brindle {
+
+using engine::GameObject;
+
+namespace {
+
+void Show(const engine::Ref<GameObject>& go, bool show) {
+    if (auto* g = go.get()) g->SetActive(show);
+}
+
+void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
+    if (auto* t = label.get()) t->text = text;
+}
+
+}  // namespace
+
+void SongUI::OnEnable() {
+    if (!songID.empty()) ShowStars(GameStatic::getHighScoreStar(songID));
+}
+
+void SongUI::CheckWiring(engine::Wiring& w) const {
+    w.Require(songNameTxt, "songNameTxt");
+    if (!isListCell) return;
+    w.Require(indexTxt, "indexTxt");
+    w.Require(singerTxt, "singerTxt");
+    w.Require(Stars, "Stars");
+    w.Require(favoriteStar, "favoriteStar");
+    w.Require(playButton, "playButton");
+    w.Require(unlockButton, "unlockButton");
+    w.Require(iconLock, "iconLock");
+    w.Require(gSelectMode, "gSelectMode");
+    w.Require(selectMode, "selectMode");
+    w.Require(guildText, "guildText");
+    w.Require(numAdsRemainText, "numAdsRemainText");
+    w.Require(onlineNotice, "onlineNotice");
+    w.Require(mainBackground, "mainBackground");
+    w.Require(backgroundColor.size() == 2, "backgroundColor (two colours)");
+    w.Require(highScore, "highScore");
+}
+
+void SongUI::ShowStars(int star) {
+    for (size_t i = 0; i < Stars.size(); ++i) Show(Stars[i], static_cast<int>(i) < star);
+}
+
+void SongUI::SetInfo(const std::string& index, const SongRef& song_, int star, int numAdsRemain,
+                     bool isFavorite, bool isUnlock, int totalNumAdsToUnlock_) {
+    song = song_;
+    songID = song ? song->id : "";
+    SetText(indexTxt, index);
+    SetText(songNameTxt, song ? song->songName : "");
+    SetText(singerTxt, song ? song->singer : "");
+    ShowStars(star);
+    if (auto* heart = favoriteStar.get()) heart->setActive(isFavorite);
+    updateSongStatus(isUnlock, numAdsRemain);
+    totalNumAdsToUnlock = totalNumAdsToUnlock_;
+    if (auto* best = highScore.get()) best->RefreshInfo(songID);
+    if (auto* swap = swapCharacterSelect.get()) swap->Init(song);
+    if (auto* disc = avatar.get(); disc && SongDiscAvatar::ins())
+        disc->SetSprite(ScreenKit::Art(SongDiscAvatar::ins()->getAvatar(songID)));
+}
+
+void SongUI::updateSongStatus(bool isUnlock, int numAds) {
+    // An online song cannot be played yet: it shows its lock, says it needs a connection and
+    // offers no button.
+    const bool online = song && song->IsOnline;
+    Show(playButton, isUnlock && !online);
+    Show(unlockButton, !isUnlock && !online);
+    Show(iconLock, !isUnlock);
+    Show(gSelectMode, isUnlock && !online);
+    Show(onlineNotice, online);
+    if (auto* bg = mainBackground.get(); bg && backgroundColor.size() == 2)
+        bg->color = backgroundColor[isUnlock ? 1 : 0];
+    if (auto* strip = tabHeader.get()) strip->gameObject()->SetActive(isUnlock);
+    SetText(guildText, online     ? CatalogueTexts::STATUS_ONLINE
+                       : isUnlock ? CatalogueTexts::STATUS_UNLOCKED
+                                  : CatalogueTexts::STATUS_LOCKED);
+    if (!isUnlock)
+        SetText(numAdsRemainText, CatalogueTexts::ADS_REMAINING_PREFIX + std::to_string(numAds));
+}
+
+void SongUI::updateInfo(const SongRef& song_) {
+    song = song_;
+    songID = song ? song->id : "";
+    SetText(songNameTxt, song ? song->songName : "");
+    if (singerTxt) SetText(singerTxt, song ? song->singer : "");
+    if (auto* disc = avatar.get(); disc && SongDiscAvatar::ins())
+        disc->SetSprite(ScreenKit::Art(SongDiscAvatar::ins()->getAvatar(songID)));
+}
+
+void SongUI::SetVoteNumber(int voteNum) {
+    if (auto* votes = numVoteTxt.get()) {
+        votes->text = std::to_string(voteNum) + CatalogueTexts::VOTE_SUFFIX;
+        votes->gameObject()->SetActive(true);
+    }
+    if (auto* rank = rankText.get()) rank->gameObject()->SetActive(false);
+}
+
+engine::Component* SongUI::Host() {
+    if (auto* host = routineHost.get(); host && host->gameObject()->activeInHierarchy())
+        return host;
+    return this;
+}
+
+}  // namespace brindle
