@@ -11,12 +11,13 @@
 #include "engine/io/Prefs.h"
 #include "engine/services/Leaderboard.h"
 #include "engine/services/Services.h"
+#include "game/catalogue/SongAudioFiles.h"
 #include "game/catalogue/SongData.h"
 #include "game/progress/GameConfig.h"
+#include "game/progress/LevelController.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/SongListRules.h"
 #include "game/progress/UserLocalData.h"
-#include "game/catalogue/SongAudioFiles.h"
 
 namespace brindle {
 namespace {
@@ -46,6 +47,10 @@ const std::vector<std::string>& GameStatic::DefaultUnlockIds() {
 
 void GameStatic::Awake() {
     ins_ = this;
+    // The level state's song list, when no screen has handed one over yet (the first scene
+    // built wakes its objects only once the whole scene stands).
+    if (!songData)
+        if (const LevelController* level = LevelController::ins()) songData = level->songData;
     checkAndUpdateListSong();
 }
 

@@ -5,165 +5,29 @@
 // the same data folder (the program started again) still has all of it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/testing/AudioTesting.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/testing/ScriptedInput.h"
-#include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
-#include "engine/testing/RenderTesting.h"
-#include "engine/testing/Harness.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/ads/AdsManager.h"
-#include "game/catalogue/SongData.h"
-#include "game/session/gameplay/GameController.h"
-#include "game/session/gameplay/GameScene.h"
-#include "game/session/gameplay/SessionBot.h"
-#include "game/progress/home/HomeController.h"
+#include "game/progress/GameStatic.h"
+#include "game/progress/PrefKeys.h"
+#include "game/progress/UserLocalData.h"
 #include "game/progress/home/HomeScenes.h"
 #include "game/progress/home/ModeSelectController.h"
 #include "game/progress/home/SelectMode.h"
 #include "game/progress/home/WeekSelect.h"
-#include "game/session/hud/HighScore.h"
 #include "game/session/gameplay/Scoring.h"
-#include "game/progress/GameConfig.h"
-#include "game/progress/GameStatic.h"
-#include "game/progress/LevelController.h"
-#include "game/progress/PrefKeys.h"
-#include "game/progress/UserLocalData.h"
-#include "game/session/chart/MusicController.h"
+#include "game/session/hud/HighScore.h"
+#include "tests/e2e/E2eProgram.h"
 
-namespace fs = std::filesystem;
 using brindle::GameController;
 using brindle::LevelController;
+using e2e::Played;
+using e2e::Program;
 
 namespace {
-
-// 20 minutes of game time. A leg is at most a week's three songs (4.5 minutes of music), but
-// while a song's audio decodes on its worker the harness keeps stepping frames as fast as it
-// can, so each song's wait before the count-in is 30 to 80 s of game time, more on a busy
-// machine.
-constexpr int kMaxFramesPerLeg = 60 * 60 * 20;
-
-struct Played {
-    std::string song;
-    int score = 0;
-    int stars = 0;
-    int misses = 0;
-};
-
-// One start of the program: an engine on the shared data folder with every scene the game
-// registers, no display, the loopback audio, ads that never wait and the bot at the lanes.
-class Program {
-public:
-    explicit Program(const std::string& dataDir) {
-        engine::Paths::SetPersistentDataPath(dataDir);
-        engine::Prefs::Open(dataDir + "/prefs.db");
-        h_ = std::make_unique<engine::Harness>(Options());
-        engine::InstallNullRenderer(*h_);
-        engine::InstallLoopbackAudio(*h_);
-        engine::InstallScriptedInput(*h_);  // the input system the bot's touches go through
-        brindle::AdsManager::ApplyCommandLineMode("instant");
-        brindle::GameConfig::ResetToDefaults();
-        brindle::SongData::ReloadBuiltIn();
-        brindle::RegisterHomeScenes();
-        brindle::GameScene::Register();
-        brindle::SessionBot::Install(-1);
-    }
-    ~Program() {
-        h_.reset();
-        engine::Prefs::Close();  // what quitting the app does: the store is saved
-        engine::Paths::SetPersistentDataPath("");
-    }
-    engine::Harness& h() { return *h_; }
-
-    static std::string Active() { return engine::SceneManager::ActiveScene(); }
-    // Where the game stands, for failure messages.
-    static std::string State() {
-        std::string out = "scene " + Active();
-        if (GameController* gc = GameController::THIS.get())
-            out += ", session " + gc->songID + " state " + std::to_string(gc->gameState) +
-                   " started " + std::to_string(gc->isStartGame) + " anim " +
-                   std::to_string(gc->isFinishAnim) + " music " +
-                   std::to_string(gc->currentTimeMusic) + " can start " +
-                   std::to_string(gc->musicController && gc->musicController->canStartGame) +
-                   " host " +
-                   std::to_string(gc->musicController && gc->musicController->gameController) +
-                   " time scale " + std::to_string(engine::Time::timeScale());
-        out += ", last result " + GameController::lastResult.songId + " " +
-               GameController::lastResult.outcome;
-        return out;
-    }
-    static LevelController& Level() { return *LevelController::ins(); }
-
-    bool Press(const std::string& name) {
-        for (auto* b : engine::FindObjectsOfType<engine::Button>())
-            if (b->gameObject()->name() == name && b->gameObject()->activeInHierarchy()) {
-                b->Press();
-                return true;
-            }
-        ADD_FAILURE() << "no active button " << name << " in " << Active();
-        return false;
-    }
-
-    // Steps until `scene` is active and its first frames have run.
-    bool UntilScene(const std::string& scene, int maxFrames = 60 * 10) {
-        const bool ok = h_->StepUntil([&] { return Active() == scene; }, maxFrames);
-        h_->Step(2);
-        return ok;
-    }
-
-    // Steps until `done`, collecting every song finished on the way.
-    bool Play(const std::function<bool()>& done, std::vector<Played>& played) {
-        return h_->StepUntil(
-            [&] {
-                const auto& r = GameController::lastResult;
-                if (r.outcome == "end" && (played.empty() || played.back().song != r.songId ||
-                                           played.back().score != r.score))
-                    played.push_back({r.songId, r.score, r.stars, r.misses});
-                return done();
-            },
-            kMaxFramesPerLeg);
-    }
-
-    // The session running a song other than `song` (the run went on by itself).
-    static bool PlayingOtherThan(const std::string& song) {
-        GameController* gc = GameController::THIS.get();
-        return Active() == brindle::GAME_SCENE && gc && gc->songID != song &&
-               GameController::lastResult.outcome == "playing";
-    }
-
-private:
-    static engine::HarnessOptions Options() {
-        engine::HarnessOptions o;
-        o.tempDataDir = false;
-        o.assetsDir = BRINDLE_TEST_ASSETS_DIR;
-        return o;
-    }
-    std::unique_ptr<engine::Harness> h_;
-};
-
-// The player's data folder both starts of the program share; removed at the end, however the
-// test ends.
-struct DataDir {
-    DataDir() {
-        std::string tmpl = (fs::temp_directory_path() / "brindle-storyweek-XXXXXX").string();
-        if (const char* d = mkdtemp(tmpl.data())) path = d;
-    }
-    ~DataDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 // What a best label shows: its text while the best is above 0, hidden otherwise.
 std::string Shown(const brindle::HighScore* best) {
@@ -181,7 +45,7 @@ const brindle::HighScore* BestLabel(const std::string& name) {
 }  // namespace
 
 TEST(StoryWeek, FromHomeThroughWeekOneAndBackAfterARestart) {
-    const DataDir folder;
+    const e2e::DataDir folder("storyweek");
     const std::string& dataDir = folder.path;
     ASSERT_FALSE(dataDir.empty());
     std::vector<Played> played;

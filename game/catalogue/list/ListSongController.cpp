@@ -123,6 +123,12 @@ void ListSongController::Start() {
         sliderToken_ = slider->onValueChanged.AddListener([self](float v) {
             if (auto* s = self.get()) s->OnVerticalSlide(v);
         });
+    Assemble();
+}
+
+void ListSongController::Assemble() {
+    if (assembled_) return;
+    assembled_ = true;
     listOnlineSongs = AssembleOnlineSongs(listSongsFromData());
     listAllSongs = listSongsFromData();
     listAllSongs.insert(listAllSongs.end(), listOnlineSongs.begin(), listOnlineSongs.end());
@@ -184,6 +190,7 @@ std::vector<SongRef> ListSongController::NewSongRows(const std::vector<SongRef>&
 }
 
 void ListSongController::loadListSong(int listSongType, bool jumpToIndex) {
+    Assemble();  // the screen may ask before the list's own first frame
     const std::string text = searchField ? searchField->text() : "";
     if (listSongType == SEARCH_SONGS && text.empty()) listSongType = currentTab;
     Show(buttonOrderSong2, false);

@@ -91,7 +91,9 @@ public:
     int shownTab() const { return shownTab_; }
 
     void Awake() override;
-    void Start() override;  // catalogue assembly
+    void Start() override;  // catalogue assembly (Assemble)
+    // The catalogue lists of this screen, once: online songs, all songs, the search's source.
+    void Assemble();
     void OnDisable() override;
     void OnDestroy() override;
     void CheckWiring(engine::Wiring& w) const override;
@@ -176,6 +178,7 @@ private:
     engine::EventToken scrollToken_;
     engine::EventToken sliderToken_;
     bool syncing_ = false;  // the slider and the list are following each other
+    bool assembled_ = false;
     float hiddenPosition_ = -1;
     static inline engine::Ref<ListSongController> current_;
     static inline std::optional<Place> remembered_;

@@ -80,9 +80,9 @@ void BuildDisc(SongUI* ui, Transform* card) {
 
 // Title, singer, stars and best score.
 void BuildTexts(SongUI* ui, Transform* card) {
-    ui->songNameTxt = SongListKit::Label("SongName", card, "", 52, {600, 72}, {80, 128},
+    ui->songNameTxt = SongListKit::Label("SongName", card, "", 52, {560, 72}, {60, 128},
                                          TextAnchor::MiddleLeft, Color::White(), true);
-    ui->singerTxt = SongListKit::Label("Singer", card, "", 40, {600, 60}, {80, 72},
+    ui->singerTxt = SongListKit::Label("Singer", card, "", 40, {560, 60}, {60, 72},
                                        TextAnchor::MiddleLeft, ScreenKit::CREAM);
     for (int i = 0; i < 3; ++i) {
         Vector2 at{-190.0f + i * 66.0f, 18};
@@ -289,11 +289,11 @@ SongUI* SongListKit::BuildSongCard(Transform* parent, Vector2 size) {
     Image* disc = ScreenKit::NewImage("Avatar", rt, "art/ui/disc", {300, 300});
     disc->raycastTarget = false;
     disc->preserveAspect = true;
-    Place(disc->rectTransform(), {0, size.y / 2 - 170});
+    Place(disc->rectTransform(), {0, size.y / 2 - 160});
     ui->avatar = disc;
-    ui->songNameTxt = Label("SongName", rt, "", 58, {size.x, 80}, {0, size.y / 2 - 380},
+    ui->songNameTxt = Label("SongName", rt, "", 58, {size.x, 80}, {0, size.y / 2 - 370},
                             TextAnchor::MiddleCenter, Color::White(), true);
-    ui->singerTxt = Label("Singer", rt, "", 44, {size.x, 64}, {0, size.y / 2 - 450},
+    ui->singerTxt = Label("Singer", rt, "", 44, {size.x, 64}, {0, size.y / 2 - 440},
                           TextAnchor::MiddleCenter, ScreenKit::CREAM);
     return ui;
 }

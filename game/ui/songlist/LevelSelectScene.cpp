@@ -265,22 +265,22 @@ RectTransform* Shade(const char* name, Transform* parent) {
 void BuildUnlockPanel(MainUI* ui, Transform* overlay) {
     Ref<MainUI> m = ui;
     RectTransform* screen = Shade("UnlockSongScreen", overlay);
-    Image* card = SongListKit::Panel("Panel", screen, "art/ui/popup", {880, 1060}, 60);
+    Image* card = SongListKit::Panel("Panel", screen, "art/ui/popup", {880, 960}, 60);
     card->border[3] = 110;
     HomeArt::NewTitle("Title", card->transform(), SongListTexts::UNLOCK_TITLE, 64, {760, 100},
-                      {0, 468}, Color::White(), 5);
-    SongUI* song = SongListKit::BuildSongCard(card->transform(), {800, 760});
-    SongListKit::Place(song->rectTransform(), {0, 20});
+                      {0, 418}, Color::White(), 5);
+    SongUI* song = SongListKit::BuildSongCard(card->transform(), {800, 520});
+    SongListKit::Place(song->rectTransform(), {0, 90});
     SongListKit::Label("Info", card->transform(), SongListTexts::UNLOCK_INFO, 40, {760, 60},
-                       {0, -330}, TextAnchor::MiddleCenter, ScreenKit::CREAM);
+                       {0, -220}, TextAnchor::MiddleCenter, ScreenKit::CREAM);
     Button* play = HomeArt::NewButton("PlayUnlockSongButton", card->transform(),
                                       "art/ui/button_good", SongListTexts::UNLOCK_PLAY, {500, 160},
                                       On(m, [](MainUI& u) { u.playUnlockSong(); }));
-    SongListKit::Place(play->rectTransform(), {0, -440});
+    SongListKit::Place(play->rectTransform(), {0, -340});
     Button* close = HomeArt::NewIconButton("CloseUnlockSongButton", card->transform(),
                                            "art/ui/button_round_danger", "close", 110,
                                            On(m, [](MainUI& u) { u.hideUnlockSongScreen(); }));
-    SongListKit::Place(close->rectTransform(), {400, 500});
+    SongListKit::Place(close->rectTransform(), {400, 450});
     ui->unlockSongScreen = screen->gameObject();
     ui->unlockSongUI = song;
     screen->gameObject()->SetActive(false);

@@ -12,6 +12,7 @@
 #include "engine/services/Leaderboard.h"
 #include "engine/services/Services.h"
 #include "engine/services/UrlOpener.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/audio/IAudioBase.h"
 #include "game/catalogue/list/ListSongController.h"
@@ -141,7 +142,11 @@ void MainUI::selectListSong(int tab) {
         tab == ListSongController::YOUTUBE_SONGS || tab == ListSongController::NEWS_SONGS;
     if (!known) return;
     MarkTabs(tab);
-    if (auto* list = listSongController.get()) list->loadListSong(tab, true);
+    if (auto* list = listSongController.get()) {
+        // A tab shows its own rows: the search text of earlier results goes with them.
+        if (auto* field = list->searchField.get()) field->SetTextWithoutNotify("");
+        list->loadListSong(tab, true);
+    }
 }
 
 void MainUI::OnBackButtonClick() {

@@ -1,0 +1,233 @@
+// The song list screen as the game builds it ("LevelSelect" with the built-in songs): its tabs,
+// the unlock panel and its queue, the switches, the way back, and the store seams.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/io/Prefs.h"
+#include "engine/io/Settings.h"
+#include "engine/services/Services.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/RecyclingListView.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/catalogue/SongData.h"
+#include "game/catalogue/list/ListSongController.h"
+#include "game/catalogue/list/SongUI.h"
+#include "game/catalogue/list/TabHeader.h"
+#include "game/progress/GameConfig.h"
+#include "game/progress/GameStatic.h"
+#include "game/ui/songlist/LevelSelectScene.h"
+#include "game/ui/songlist/MainUI.h"
+#include "game/ui/songlist/SongListTexts.h"
+
+namespace {
+
+using brindle::GameStatic;
+using brindle::ListSongController;
+using brindle::MainUI;
+using brindle::SongUI;
+using LSC = ListSongController;
+using Ids = std::vector<std::string>;
+
+std::string AssetsRoot() {
+    std::string built = BRINDLE_TEST_ASSETS_DIR;
+    if (std::filesystem::exists(built + "/songs.json")) return built;
+    return std::string(BRINDLE_SOURCE_DIR) + "/content";
+}
+
+std::vector<std::string>& Loads() {
+    static std::vector<std::string> loads;
+    return loads;
+}
+
+class MainUITest : public ::testing::Test {
+protected:
+    MainUITest() : h(Options()) {}
+    ~MainUITest() override {
+        GameStatic::songData.reset();
+        GameStatic::songListScreen = {};
+        GameStatic::TakeUnlockedSongsToAnnounce();
+        LSC::TakeRememberedPlace();
+        SongUI::ResetStartingSong();
+        brindle::GameConfig::ResetToDefaults();
+        engine::Settings::Reset();
+        engine::Services::Reset();
+    }
+    static engine::HarnessOptions Options() {
+        engine::HarnessOptions o;
+        o.assetsDir = AssetsRoot();
+        return o;
+    }
+    void SetUp() override {
+        GameStatic::songData.reset();
+        brindle::RegisterLevelSelectScene();
+        for (const char* name : {"Game", "ModeSelect"})
+            engine::SceneManager::Register(name, [n = std::string(name)] { Loads().push_back(n); });
+        Loads().clear();
+    }
+    MainUI* Open() {
+        h.LoadScene(brindle::LEVEL_SELECT_SCENE_NAME);
+        h.Step(2);
+        ui = engine::FindObjectOfType<MainUI>();
+        return ui;
+    }
+    ListSongController& List() { return *ui->listSongController; }
+    bool Press(const std::string& name) {
+        for (auto* b : engine::FindObjectsOfType<engine::Button>())
+            if (b->gameObject()->name() == name && b->gameObject()->activeInHierarchy()) {
+                b->Press();
+                return true;
+            }
+        ADD_FAILURE() << "no active button " << name;
+        return false;
+    }
+    std::string PanelSong() const { return ui->unlockSongUI->songNameTxt->text; }
+    std::string SongId(int i) const { return GameStatic::SongList()[i]->id; }
+
+    engine::Harness h;
+    MainUI* ui = nullptr;
+};
+
+TEST_F(MainUITest, OpeningSelectsTheAllSongsTabOnceAndATabAgainChangesNothing) {
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(ui->lastTab, LSC::ALL_SONGS);
+    EXPECT_EQ(List().shownTab(), LSC::ALL_SONGS);
+    EXPECT_TRUE(ui->tabAllSongs->active);
+    EXPECT_FALSE(ui->tabFavoriteSongs->active);
+    EXPECT_EQ(List().index, 1) << "a first-time player: the notice before the second song";
+
+    List().scroller->SetScrollPosition(500);
+    ASSERT_TRUE(Press("TabAllSongs"));
+    h.Step();
+    EXPECT_EQ(List().scroller->ScrollPosition(), 500) << "not reloaded";
+
+    ASSERT_TRUE(Press("TabFavoriteSongs"));
+    EXPECT_EQ(List().shownTab(), LSC::FAVOURITE_SONGS);
+    EXPECT_TRUE(ui->tabFavoriteSongs->active);
+    EXPECT_FALSE(ui->tabAllSongs->active);
+
+    // Tab 3 (search) is no header: selecting it changes nothing but is remembered.
+    ui->selectListSong(LSC::SEARCH_SONGS);
+    EXPECT_EQ(ui->lastTab, LSC::SEARCH_SONGS);
+    EXPECT_EQ(List().shownTab(), LSC::FAVOURITE_SONGS);
+    EXPECT_TRUE(ui->tabFavoriteSongs->active);
+    ui->selectListSong(LSC::ALL_SONGS);
+    EXPECT_EQ(List().shownTab(), LSC::ALL_SONGS);
+}
+
+TEST_F(MainUITest, TheUnlockPanelAnnouncesWaitingSongsOneAfterTheOther) {
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_FALSE(ui->isShowingUnlockSong());
+    const std::string a = SongId(2), b = SongId(3);
+    ui->unlockSongList = {"no-such-song", a, b};
+    ui->checkAndShowUnlockSong();
+    EXPECT_FALSE(ui->isShowingUnlockSong()) << "an id no longer in the catalogue is dropped";
+    EXPECT_EQ(ui->unlockSongList, (Ids{a, b}));
+    ui->checkAndShowUnlockSong();
+    ASSERT_TRUE(ui->isShowingUnlockSong());
+    EXPECT_EQ(ui->unlockSongID, a);
+    EXPECT_EQ(PanelSong(), GameStatic::getSongByID(a)->songName);
+    h.StepSeconds(MainUI::UNLOCK_PANEL_SECONDS + 0.1);
+    EXPECT_FLOAT_EQ(ui->unlockSongScreen->transform()->LocalScale().x, 1) << "grown in";
+
+    ASSERT_TRUE(Press("CloseUnlockSongButton"));
+    ASSERT_TRUE(ui->isShowingUnlockSong());
+    EXPECT_EQ(ui->unlockSongID, b);
+    EXPECT_EQ(PanelSong(), GameStatic::getSongByID(b)->songName);
+    ASSERT_TRUE(Press("CloseUnlockSongButton"));
+    EXPECT_FALSE(ui->isShowingUnlockSong());
+    EXPECT_TRUE(ui->unlockSongID.empty());
+}
+
+TEST_F(MainUITest, PlayingFromThePanelDropsTheSongsStillWaiting) {
+    ASSERT_NE(Open(), nullptr);
+    ui->unlockSongList = {SongId(2), SongId(3), SongId(4)};
+    ui->checkAndShowUnlockSong();
+    ASSERT_TRUE(Press("PlayUnlockSongButton"));
+    EXPECT_FALSE(ui->isShowingUnlockSong());
+    EXPECT_TRUE(ui->unlockSongList.empty());
+    EXPECT_TRUE(ui->unlockSongID.empty());
+    EXPECT_TRUE(SongUI::IsStartingSong());
+}
+
+// Songs unlocked while the screen was not open (a result's stars) are announced as it opens;
+// one unlocked while it is open is announced at once and its row redrawn.
+TEST_F(MainUITest, UnlockedSongsAreAnnounced) {
+    GameStatic::songData = brindle::SongData::LoadBuiltIn();
+    const std::string away = SongId(3), here = SongId(1);
+    GameStatic::UnlockSong(away, true);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(ui->isShowingUnlockSong());
+    EXPECT_EQ(ui->unlockSongID, away);
+    ASSERT_TRUE(Press("CloseUnlockSongButton"));
+
+    GameStatic::UnlockSong(here, true);
+    EXPECT_EQ(ui->unlockSongID, here);
+    EXPECT_TRUE(ui->isShowingUnlockSong());
+    h.Step();
+    int rows = 0;
+    for (auto* cell : engine::FindObjectsOfType<SongUI>()) {
+        if (cell->songID != here || cell->dataIndex < 0) continue;
+        ++rows;
+        EXPECT_TRUE(cell->playButton->activeSelf()) << "the list shows it open";
+    }
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_F(MainUITest, MusicAndSoundSwitches) {
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(ui->musicSettingText->text, "Music: On");
+    EXPECT_EQ(ui->soundSettingText->text, "Sound: On");
+    ASSERT_TRUE(Press("SettingsButton"));
+    EXPECT_TRUE(ui->settingsPanel->activeSelf());
+    ASSERT_TRUE(Press("MusicButton"));
+    EXPECT_EQ(ui->musicSettingText->text, "Music: Off");
+    EXPECT_FALSE(GameStatic::isMusicEnale());
+    ASSERT_TRUE(Press("SoundButton"));
+    EXPECT_EQ(ui->soundSettingText->text, "Sound: Off");
+    EXPECT_FALSE(GameStatic::isSoundEnale());
+    ASSERT_TRUE(Press("MusicButton"));
+    EXPECT_EQ(ui->musicSettingText->text, "Music: On");
+    EXPECT_TRUE(GameStatic::isMusicEnale());
+    ASSERT_TRUE(Press("CloseSettingsButton"));
+    EXPECT_FALSE(ui->settingsPanel->activeSelf());
+
+    // The labels follow the stored switches on the next screen.
+    Open();
+    EXPECT_EQ(ui->soundSettingText->text, "Sound: Off");
+}
+
+TEST_F(MainUITest, BackLeadsToTheModeScreenAndDoubleSpeedEndsWithTheScreen) {
+    ASSERT_NE(Open(), nullptr);
+    ui->increaseSpeed();
+    EXPECT_EQ(engine::Time::timeScale(), MainUI::SPEED_TIME_SCALE);
+    ASSERT_TRUE(Press("BackButton"));
+    h.Step();
+    EXPECT_EQ(Loads(), Ids{"ModeSelect"});
+    EXPECT_EQ(engine::Time::timeScale(), 1) << "the next screen runs at normal speed";
+}
+
+TEST_F(MainUITest, TheStoreSeamsShowOnlyWithTheirPanels) {
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_FALSE(ui->storeButton->activeSelf());
+    EXPECT_FALSE(ui->nicknameButton->activeSelf());
+    engine::Templates::Register(MainUI::STORE_PANEL, [](engine::Transform* parent) {
+        return engine::GameObject::Create("StorePanel", parent);
+    });
+    Open();
+    EXPECT_TRUE(ui->storeButton->activeSelf());
+    ASSERT_TRUE(Press("StoreButton"));
+    bool made = false;
+    for (auto* t : ui->overlay->Children()) made |= t->gameObject()->name() == "StorePanel";
+    EXPECT_TRUE(made);
+}
+
+}  // namespace
