@@ -25,10 +25,6 @@ using engine::Prefs;
 
 namespace {
 
-void Show(const engine::Ref<engine::GameObject>& go, bool show) {
-    if (auto* g = go.get()) g->SetActive(show);
-}
-
 bool RecentAddNewSongs() {
     return Prefs::GetInt(PrefKeys::RECENT_ADD_NEW_SONGS, 0) == 1;
 }
@@ -193,8 +189,8 @@ void ListSongController::loadListSong(int listSongType, bool jumpToIndex) {
     Assemble();  // the screen may ask before the list's own first frame
     const std::string text = searchField ? searchField->text() : "";
     if (listSongType == SEARCH_SONGS && text.empty()) listSongType = currentTab;
-    Show(buttonOrderSong2, false);
-    Show(informText, false);
+    SongListKit::Show(buttonOrderSong2, false);
+    SongListKit::Show(informText, false);
     listSongs.clear();
     index = NO_NOTICE;
     int firstLocked = 0;
@@ -211,7 +207,7 @@ void ListSongController::loadListSong(int listSongType, bool jumpToIndex) {
         case SEARCH_SONGS:
             // The tab the search started from stays current: clearing the field goes back.
             listSongs = getListSongsByName(text);
-            if (listSongs.empty()) Show(informText, true);
+            if (listSongs.empty()) SongListKit::Show(informText, true);
             break;
         case YOUTUBE_SONGS:
             SongListKit::ShowToast(CatalogueTexts::NEED_NETWORK);

@@ -35,13 +35,6 @@ constexpr float PANEL_BORDER = 40;  // art pixels of panel_plain's rounded edge
 const Color LOCKED_TINT = Color::FromBytes(150, 140, 175);
 const Color UNLOCKED_TINT = Color::White();
 
-template <typename T, typename F>
-std::function<void()> On(Ref<T> target, F act) {
-    return [target, act] {
-        if (T* t = target.get()) act(*t);
-    };
-}
-
 RectTransform* Card(Transform* row, float marginY) {
     RectTransform* card = ScreenKit::NewRect("Card", row);
     card->SetAnchors({0, 0}, {1, 1});
@@ -106,8 +99,9 @@ void BuildTexts(SongUI* ui, Transform* card) {
 
 // The heart at the top right: a button over a two-state marker.
 void BuildFavourite(SongUI* ui, Transform* card, Ref<SongUI> self) {
-    Button* button = HomeArt::NewButton("FavoriteButton", card, "", "", {110, 110},
-                                        On(self, [](SongUI& s) { s.toggleLikeSong(); }));
+    Button* button =
+        HomeArt::NewButton("FavoriteButton", card, "", "", {110, 110},
+                           SongListKit::On(self, [](SongUI& s) { s.toggleLikeSong(); }));
     button->GetComponent<Image>()->color = Color::White().WithAlpha(0);
     SongListKit::Place(button->rectTransform(), {420, 122});
     auto* heart = button->gameObject()->AddComponent<TabHeader>();
@@ -135,10 +129,11 @@ void BuildPlayControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
     }
     Button* prev =
         HomeArt::NewIconButton("PrevModeButton", picker, "art/ui/button_round_primary", "back", 78,
-                               On(s, [](SelectMode& m) { m.PreviousMode(); }));
+                               SongListKit::On(s, [](SelectMode& m) { m.PreviousMode(); }));
     SongListKit::Place(prev->rectTransform(), {-170, 0});
-    Button* next = HomeArt::NewIconButton("NextModeButton", picker, "art/ui/button_round_primary",
-                                          "next", 78, On(s, [](SelectMode& m) { m.NextMode(); }));
+    Button* next =
+        HomeArt::NewIconButton("NextModeButton", picker, "art/ui/button_round_primary", "next", 78,
+                               SongListKit::On(s, [](SelectMode& m) { m.NextMode(); }));
     SongListKit::Place(next->rectTransform(), {170, 0});
     ui->gSelectMode = picker->gameObject();
     ui->selectMode = select;
@@ -150,8 +145,9 @@ void BuildPlayControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
         if (GameObject* swap = Templates::Instantiate(SwapCharacterSelectBase::TEMPLATE, slot))
             ui->swapCharacterSelect = swap->GetComponent<SwapCharacterSelectBase>();
 
-    Button* play = HomeArt::NewIconButton("PlayButton", card, "art/ui/button_round_good", "play",
-                                          130, On(self, [](SongUI& u) { u.PlaySong(); }));
+    Button* play =
+        HomeArt::NewIconButton("PlayButton", card, "art/ui/button_round_good", "play", 130,
+                               SongListKit::On(self, [](SongUI& u) { u.PlaySong(); }));
     SongListKit::Place(play->rectTransform(), {400, -116});
     ui->playButton = play->gameObject();
 }
@@ -160,7 +156,7 @@ void BuildPlayControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
 void BuildLockedControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
     Button* unlock = ScreenKit::NewButton("UnlockButton", card, "art/ui/button_good",
                                           CatalogueTexts::UNLOCK_CAPTION, {440, 112});
-    unlock->onClick.AddListener(On(self, [](SongUI& u) { u.viewAdsToUnlock(); }));
+    unlock->onClick.AddListener(SongListKit::On(self, [](SongUI& u) { u.viewAdsToUnlock(); }));
     SongListKit::Place(unlock->rectTransform(), {250, -128});
     if (engine::Text* caption = ScreenKit::CaptionOf(unlock)) {
         caption->fontSize = 42;
@@ -229,6 +225,10 @@ Image* SongListKit::Icon(std::string_view name, Transform* parent, std::string_v
 
 void SongListKit::ShowToast(const char* text) {
     if (auto* toasts = ToastManager::Instance()) toasts->showToast(text);
+}
+
+void SongListKit::Show(const Ref<GameObject>& go, bool show) {
+    if (auto* g = go.get()) g->SetActive(show);
 }
 
 void SongListKit::Place(RectTransform* rt, Vector2 at) {

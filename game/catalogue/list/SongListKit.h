@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/render/Text.h"
 
 namespace engine {
@@ -52,6 +53,15 @@ public:
                                std::string_view icon, float size, engine::Vector2 at);
     // A toast of the scene's toast manager (none without one).
     static void ShowToast(const char* text);
+    // Shows or hides the object, when there is one.
+    static void Show(const engine::Ref<engine::GameObject>& go, bool show);
+    // A button action that acts on `target` while it lives (and does nothing after).
+    template <typename T, typename F>
+    static std::function<void()> On(engine::Ref<T> target, F act) {
+        return [target, act] {
+            if (T* t = target.get()) act(*t);
+        };
+    }
     // Moves a rectangle to `at` (anchored position).
     static void Place(engine::RectTransform* rt, engine::Vector2 at);
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/catalogue/list/CatalogueTexts.h"
 #include "game/catalogue/list/SongDiscAvatar.h"
+#include "game/catalogue/list/SongListKit.h"
 #include "game/catalogue/list/TabHeader.h"
 #include "game/progress/GameStatic.h"
 #include "game/session/hud/HighScore.h"
@@ -16,10 +17,6 @@ namespace brindle {
 using engine::GameObject;
 
 namespace {
-
-void Show(const engine::Ref<GameObject>& go, bool show) {
-    if (auto* g = go.get()) g->SetActive(show);
-}
 
 void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (auto* t = label.get()) t->text = text;
@@ -52,7 +49,8 @@ void SongUI::CheckWiring(engine::Wiring& w) const {
 }
 
 void SongUI::ShowStars(int star) {
-    for (size_t i = 0; i < Stars.size(); ++i) Show(Stars[i], static_cast<int>(i) < star);
+    for (size_t i = 0; i < Stars.size(); ++i)
+        SongListKit::Show(Stars[i], static_cast<int>(i) < star);
 }
 
 void SongUI::SetInfo(const std::string& index, const SongRef& song_, int star, int numAdsRemain,
@@ -76,11 +74,11 @@ void SongUI::updateSongStatus(bool isUnlock, int numAds) {
     // An online song cannot be played yet: it shows its lock, says it needs a connection and
     // offers no button.
     const bool online = song && song->IsOnline;
-    Show(playButton, isUnlock && !online);
-    Show(unlockButton, !isUnlock && !online);
-    Show(iconLock, !isUnlock);
-    Show(gSelectMode, isUnlock && !online);
-    Show(onlineNotice, online);
+    SongListKit::Show(playButton, isUnlock && !online);
+    SongListKit::Show(unlockButton, !isUnlock && !online);
+    SongListKit::Show(iconLock, !isUnlock);
+    SongListKit::Show(gSelectMode, isUnlock && !online);
+    SongListKit::Show(onlineNotice, online);
     if (auto* bg = mainBackground.get(); bg && backgroundColor.size() == 2)
         bg->color = backgroundColor[isUnlock ? 1 : 0];
     if (auto* strip = tabHeader.get()) strip->gameObject()->SetActive(isUnlock);

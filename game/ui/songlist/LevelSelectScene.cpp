@@ -47,13 +47,6 @@ constexpr float LIST_BOTTOM = 215;  // from the bottom edge: clear of the ad ban
 constexpr float SLIDER_WIDTH = 26;
 constexpr int DISC_COUNT = 4;  // art/ui/disc_0 … disc_3
 
-template <typename T, typename F>
-std::function<void()> On(Ref<T> target, F act) {
-    return [target, act] {
-        if (T* t = target.get()) act(*t);
-    };
-}
-
 // A rectangle hung from the top (or bottom) edge of `parent`, centred horizontally.
 RectTransform* Edge(const char* name, Transform* parent, Vector2 size, float y, bool top) {
     RectTransform* rt = ScreenKit::NewRect(name, parent, size);
@@ -71,24 +64,24 @@ void BuildHeader(MainUI* ui, RectTransform* screen) {
     ui->starMenu = header->gameObject();
     Button* back =
         HomeArt::NewIconButton("BackButton", header, "art/ui/button_round_secondary", "back", 120,
-                               On(m, [](MainUI& u) { u.OnBackButtonClick(); }));
+                               SongListKit::On(m, [](MainUI& u) { u.OnBackButtonClick(); }));
     SongListKit::Place(back->rectTransform(), {-450, 0});
     ui->mainMenuBack = back->gameObject();
     HomeArt::NewTitle("Title", header, SongListTexts::TITLE, 84, {640, 120}, {0, 0},
                       ScreenKit::GOLD, 7);
     Button* settings =
         HomeArt::NewIconButton("SettingsButton", header, "art/ui/button_round_primary", "settings",
-                               120, On(m, [](MainUI& u) { u.showSettings(true); }));
+                               120, SongListKit::On(m, [](MainUI& u) { u.showSettings(true); }));
     SongListKit::Place(settings->rectTransform(), {450, 0});
     // The store and nickname seams: shown only once their panels exist.
-    Button* store =
-        HomeArt::NewIconButton("StoreButton", header, "art/ui/button_round_good", "diamond", 96,
-                               On(m, [](MainUI& u) { u.OpenPanel(MainUI::STORE_PANEL); }));
+    Button* store = HomeArt::NewIconButton(
+        "StoreButton", header, "art/ui/button_round_good", "diamond", 96,
+        SongListKit::On(m, [](MainUI& u) { u.OpenPanel(MainUI::STORE_PANEL); }));
     SongListKit::Place(store->rectTransform(), {330, 0});
     ui->storeButton = store->gameObject();
-    Button* nick =
-        HomeArt::NewIconButton("NicknameButton", header, "art/ui/button_round_good", "info", 96,
-                               On(m, [](MainUI& u) { u.OpenPanel(MainUI::NICKNAME_PANEL); }));
+    Button* nick = HomeArt::NewIconButton(
+        "NicknameButton", header, "art/ui/button_round_good", "info", 96,
+        SongListKit::On(m, [](MainUI& u) { u.OpenPanel(MainUI::NICKNAME_PANEL); }));
     SongListKit::Place(nick->rectTransform(), {-330, 0});
     ui->nicknameButton = nick->gameObject();
 }
@@ -176,7 +169,7 @@ void BuildSearch(ListSongController* list, RectTransform* screen) {
     list->searchField = field;
     Button* go =
         HomeArt::NewIconButton("SearchButton", row, "art/ui/button_round_primary", "search", 110,
-                               On(l, [](ListSongController& c) { c.searchSong(); }));
+                               SongListKit::On(l, [](ListSongController& c) { c.searchSong(); }));
     SongListKit::Place(go->rectTransform(), {420, 0});
 
     RectTransform* toggles = Edge("SearchToggles", screen, {1040, 80}, TOGGLES_Y, true);
@@ -275,11 +268,11 @@ void BuildUnlockPanel(MainUI* ui, Transform* overlay) {
                        {0, -220}, TextAnchor::MiddleCenter, ScreenKit::CREAM);
     Button* play = HomeArt::NewButton("PlayUnlockSongButton", card->transform(),
                                       "art/ui/button_good", SongListTexts::UNLOCK_PLAY, {500, 160},
-                                      On(m, [](MainUI& u) { u.playUnlockSong(); }));
+                                      SongListKit::On(m, [](MainUI& u) { u.playUnlockSong(); }));
     SongListKit::Place(play->rectTransform(), {0, -340});
-    Button* close = HomeArt::NewIconButton("CloseUnlockSongButton", card->transform(),
-                                           "art/ui/button_round_danger", "close", 110,
-                                           On(m, [](MainUI& u) { u.hideUnlockSongScreen(); }));
+    Button* close = HomeArt::NewIconButton(
+        "CloseUnlockSongButton", card->transform(), "art/ui/button_round_danger", "close", 110,
+        SongListKit::On(m, [](MainUI& u) { u.hideUnlockSongScreen(); }));
     SongListKit::Place(close->rectTransform(), {400, 450});
     ui->unlockSongScreen = screen->gameObject();
     ui->unlockSongUI = song;
@@ -304,30 +297,33 @@ void BuildSettings(MainUI* ui, Transform* overlay) {
                       Color::White(), 5);
     Button* close =
         HomeArt::NewIconButton("CloseSettingsButton", p, "art/ui/button_round_danger", "close", 110,
-                               On(m, [](MainUI& u) { u.showSettings(false); }));
+                               SongListKit::On(m, [](MainUI& u) { u.showSettings(false); }));
     SongListKit::Place(close->rectTransform(), {370, 710});
     float y = 520;
     constexpr float STEP = 136;
     Button* music = SettingsRow(p, "MusicButton", SongListTexts::MUSIC_ON, y,
-                                On(m, [](MainUI& u) { u.toggleMusicSetting(); }));
+                                SongListKit::On(m, [](MainUI& u) { u.toggleMusicSetting(); }));
     ui->musicSettingText = ScreenKit::CaptionOf(music);
     Button* sound = SettingsRow(p, "SoundButton", SongListTexts::SOUND_ON, y -= STEP,
-                                On(m, [](MainUI& u) { u.toggleSoundSetting(); }));
+                                SongListKit::On(m, [](MainUI& u) { u.toggleSoundSetting(); }));
     ui->soundSettingText = ScreenKit::CaptionOf(sound);
     SettingsRow(p, "LeaderboardButton", SongListTexts::LEADERBOARD, y -= STEP,
-                On(m, [](MainUI& u) { u.showLeaderBoard(); }), "art/ui/button_secondary");
+                SongListKit::On(m, [](MainUI& u) { u.showLeaderBoard(); }),
+                "art/ui/button_secondary");
     SettingsRow(p, "TutorialButton", SongListTexts::TUTORIAL, y -= STEP,
-                On(m, [](MainUI& u) { u.showTutorial(); }), "art/ui/button_secondary");
+                SongListKit::On(m, [](MainUI& u) { u.showTutorial(); }), "art/ui/button_secondary");
     SettingsRow(p, "SpeedButton", SongListTexts::SPEED, y -= STEP,
-                On(m, [](MainUI& u) { u.increaseSpeed(); }), "art/ui/button_secondary");
+                SongListKit::On(m, [](MainUI& u) { u.increaseSpeed(); }),
+                "art/ui/button_secondary");
     SettingsRow(p, "SupportButton", SongListTexts::SUPPORT, y -= STEP,
-                On(m, [](MainUI& u) { u.contactSupport(); }), "art/ui/button_secondary");
+                SongListKit::On(m, [](MainUI& u) { u.contactSupport(); }),
+                "art/ui/button_secondary");
     SettingsRow(p, "RateButton", SongListTexts::STORE, y -= STEP,
-                On(m, [](MainUI& u) { u.openStore(); }), "art/ui/button_secondary");
+                SongListKit::On(m, [](MainUI& u) { u.openStore(); }), "art/ui/button_secondary");
     SettingsRow(p, "MoreGamesButton", SongListTexts::MORE_GAMES, y -= STEP,
-                On(m, [](MainUI& u) { u.OpenDevSite(); }), "art/ui/button_secondary");
+                SongListKit::On(m, [](MainUI& u) { u.OpenDevSite(); }), "art/ui/button_secondary");
     SettingsRow(p, "QuitButton", SongListTexts::QUIT, y -= STEP,
-                On(m, [](MainUI& u) { u.quitGame(); }), "art/ui/button_danger");
+                SongListKit::On(m, [](MainUI& u) { u.quitGame(); }), "art/ui/button_danger");
     ui->settingsPanel = screen->gameObject();
     screen->gameObject()->SetActive(false);
 }

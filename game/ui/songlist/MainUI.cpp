@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/audio/IAudioBase.h"
 #include "game/catalogue/list/ListSongController.h"
+#include "game/catalogue/list/SongListKit.h"
 #include "game/catalogue/list/SongUI.h"
 #include "game/catalogue/list/TabHeader.h"
 #include "game/progress/GameConfig.h"
@@ -31,10 +32,6 @@ namespace brindle {
 using engine::GameObject;
 
 namespace {
-
-void Show(const engine::Ref<GameObject>& go, bool show) {
-    if (auto* g = go.get()) g->SetActive(show);
-}
 
 void Mark(const engine::Ref<TabHeader>& tab, bool active) {
     if (auto* t = tab.get()) t->setActive(active);
@@ -61,10 +58,10 @@ void MainUI::Start() {
     RegisterWithGameStatic();
     if (auto* t = musicSettingText.get()) t->text = MusicLabel(GameStatic::isMusicEnale());
     if (auto* t = soundSettingText.get()) t->text = SoundLabel(GameStatic::isSoundEnale());
-    Show(storeButton, engine::Templates::Has(STORE_PANEL));
-    Show(nicknameButton, engine::Templates::Has(NICKNAME_PANEL));
-    Show(settingsPanel, false);
-    Show(unlockSongScreen, false);
+    SongListKit::Show(storeButton, engine::Templates::Has(STORE_PANEL));
+    SongListKit::Show(nicknameButton, engine::Templates::Has(NICKNAME_PANEL));
+    SongListKit::Show(settingsPanel, false);
+    SongListKit::Show(unlockSongScreen, false);
     // Back from a song started here: the list opens where it was; otherwise the default tab.
     auto place = ListSongController::TakeRememberedPlace();
     ListSongController* list = listSongController.get();
@@ -97,7 +94,7 @@ void MainUI::RegisterWithGameStatic() {
     };
     GameStatic::SongListScreen hooks;
     hooks.owner = engine::Ref<engine::Component>(this);
-    hooks.quitGame = call(&MainUI::quitGame);
+    hooks.quitGame = call(&MainUI::OnBackKey);
     hooks.showMainMenu = call(&MainUI::showMainMenu);
     hooks.sessionState = [] { return 0; };  // no session runs in this screen: preparing
     hooks.onSongUnlocked = [self](const std::string& id, bool show) {
@@ -147,6 +144,21 @@ void MainUI::selectListSong(int tab) {
         if (auto* field = list->searchField.get()) field->SetTextWithoutNotify("");
         list->loadListSong(tab, true);
     }
+}
+
+void MainUI::OnBackKey() {
+    // A panel on top goes first, as popups do, and a search being typed; on the bare list
+    // the key quits the game.
+    engine::InputField* field =
+        listSongController ? listSongController->searchField.get() : nullptr;
+    if (field && field->isFocused())
+        field->DeactivateInputField();
+    else if (settingsPanel && settingsPanel->activeSelf())
+        showSettings(false);
+    else if (isShowingUnlockSong())
+        hideUnlockSongScreen();
+    else
+        quitGame();
 }
 
 void MainUI::OnBackButtonClick() {
@@ -207,7 +219,7 @@ void MainUI::ShowUnlockPanel(const SongRef& song) {
 }
 
 void MainUI::hideUnlockSongScreen() {
-    Show(unlockSongScreen, false);
+    SongListKit::Show(unlockSongScreen, false);
     unlockSongID.clear();
     checkAndShowUnlockSong();
 }
@@ -219,7 +231,7 @@ void MainUI::playUnlockSong() {
         engine::Log::Error("Song :: " + unlockSongID + " undefined!!!");
         return;
     }
-    Show(unlockSongScreen, false);
+    SongListKit::Show(unlockSongScreen, false);
     unlockSongID.clear();
     unlockSongList.clear();
     SongUI::StartFreePlay(list ? static_cast<engine::Component*>(list) : this, song,
@@ -230,21 +242,21 @@ void MainUI::playUnlockSong() {
 
 void MainUI::showMainMenu() {
     if (auto* audio = IAudioBase::Current()) audio->PlayBGMusic(MENU_MUSIC);
-    Show(mainMenu, true);
-    Show(starMenu, true);
-    Show(mainMenuBack, true);
+    SongListKit::Show(mainMenu, true);
+    SongListKit::Show(starMenu, true);
+    SongListKit::Show(mainMenuBack, true);
     if (auto* gs = GameStatic::ins()) gs->currentScreen = GameStatic::GAME_SCREEN::MAIN_MENU_SCREEN;
     if (auto* list = listSongController.get()) list->reloadData();
 }
 
 void MainUI::hideMainMenu() {
-    Show(mainMenu, false);
-    Show(starMenu, false);
-    Show(mainMenuBack, false);
+    SongListKit::Show(mainMenu, false);
+    SongListKit::Show(starMenu, false);
+    SongListKit::Show(mainMenuBack, false);
 }
 
 void MainUI::showSettings(bool show) {
-    Show(settingsPanel, show);
+    SongListKit::Show(settingsPanel, show);
 }
 
 // ---- settings and links ----

@@ -71,6 +71,8 @@ public:
 
     void selectListSong(int tab);
     void OnBackButtonClick();
+    // The device back key (through GameStatic): closes the panel on top, else quits.
+    void OnBackKey();
 
     // ---- the unlock panel ----
     void checkAndShowUnlockSong();

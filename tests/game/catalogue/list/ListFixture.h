@@ -59,6 +59,20 @@ inline std::vector<std::string>& Loads() {
     return loads;
 }
 
+// What the song list keeps class-wide, back as a fresh process has it.
+inline void ResetFreePlayState() {
+    GameStatic::songData.reset();
+    GameStatic::songListScreen = {};
+    GameStatic::TakeUnlockedSongsToAnnounce();
+    ListSongController::TakeRememberedPlace();
+    ListSongController::listNewSongsID.clear();
+    SongUI::beforeSongStarts = nullptr;
+    SongUI::ResetStartingSong();
+    brindle::GameConfig::ResetToDefaults();
+    engine::Settings::Reset();
+    engine::Services::Reset();
+}
+
 inline SongRef OnlineSong(const std::string& id, const std::string& name, int cost) {
     auto s = std::make_shared<brindle::Song>(id, "", name, "Online", false, true, true, true);
     s->costAds = cost;
@@ -70,18 +84,7 @@ protected:
     static constexpr float VIEW_HEIGHT = 1400;  // canvas units
 
     ListTest() : h(Options()) {}
-    ~ListTest() override {
-        GameStatic::songData.reset();
-        GameStatic::songListScreen = {};
-        GameStatic::TakeUnlockedSongsToAnnounce();
-        ListSongController::TakeRememberedPlace();
-        ListSongController::listNewSongsID.clear();
-        SongUI::beforeSongStarts = nullptr;
-        SongUI::ResetStartingSong();
-        brindle::GameConfig::ResetToDefaults();
-        engine::Settings::Reset();
-        engine::Services::Reset();
-    }
+    ~ListTest() override { ResetFreePlayState(); }
     static engine::HarnessOptions Options() {
         engine::HarnessOptions o;
         o.assetsDir = AssetsRoot();

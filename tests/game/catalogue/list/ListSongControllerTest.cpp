@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/io/Json.h"
+#include "engine/testing/RenderTesting.h"
+#include "engine/testing/ScriptedInput.h"
 #include "game/catalogue/list/CatalogueTexts.h"
 #include "game/progress/PrefKeys.h"
 #include "tests/game/catalogue/list/ListFixture.h"
@@ -346,6 +349,32 @@ TEST_F(ListSongControllerTest, TheNextScreenOpensWhereTheListWas) {
     EXPECT_EQ(third->shownTab(), LSC::SEARCH_SONGS);
     EXPECT_EQ(third->currentTab, LSC::ALL_SONGS);
     EXPECT_EQ(RowIds(*third).front(), "s2");
+}
+
+
+// A finger dragged up over the rows moves the list (buttons under it are not pressed), and the
+// list glides on after it lets go.
+TEST_F(ListSongControllerTest, AFingerDragsTheListAndPressesNothing) {
+    engine::InstallNullRenderer(h, 540, 960);
+    auto& in = engine::InstallScriptedInput(h);
+    Songs(30);
+    for (int i = 1; i < 30; ++i) GameStatic::setSongStatus("s" + std::to_string(i), 1);
+    Audio("s1");
+    auto* list = MakeList();
+    list->loadListSong(LSC::ALL_SONGS, false);
+    h.Step(2);
+    // Down on the second row's play button (right side of the view), then up the screen.
+    const uint64_t f = engine::Time::frameCount() + 1;
+    in.PressFinger(f, 0, {470, 500});
+    for (int k = 1; k <= 10; ++k)
+        in.MoveFinger(f + k, 0, {470, 500.0f - 30 * k});
+    in.ReleaseFinger(f + 11, 0);
+    h.Step(12);
+    const float afterDrag = list->scroller->ScrollPosition();
+    EXPECT_GT(afterDrag, 400) << "about 300 pixels of drag, two canvas units each";
+    h.StepSeconds(0.5);
+    EXPECT_GT(list->scroller->ScrollPosition(), afterDrag) << "it glides on";
+    EXPECT_FALSE(SongUI::IsStartingSong()) << "a drag is no tap";
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // the unlock panel and its queue, the switches, the way back, and the store seams.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
@@ -27,6 +27,7 @@
 #include "game/ui/songlist/LevelSelectScene.h"
 #include "game/ui/songlist/MainUI.h"
 #include "game/ui/songlist/SongListTexts.h"
+#include "tests/game/catalogue/list/ListFixture.h"
 
 namespace {
 
@@ -37,30 +38,13 @@ using brindle::SongUI;
 using LSC = ListSongController;
 using Ids = std::vector<std::string>;
 
-std::string AssetsRoot() {
-    std::string built = BRINDLE_TEST_ASSETS_DIR;
-    if (std::filesystem::exists(built + "/songs.json")) return built;
-    return std::string(BRINDLE_SOURCE_DIR) + "/content";
-}
-
-std::vector<std::string>& Loads() {
-    static std::vector<std::string> loads;
-    return loads;
-}
+using list_test::AssetsRoot;
+using list_test::Loads;
 
 class MainUITest : public ::testing::Test {
 protected:
     MainUITest() : h(Options()) {}
-    ~MainUITest() override {
-        GameStatic::songData.reset();
-        GameStatic::songListScreen = {};
-        GameStatic::TakeUnlockedSongsToAnnounce();
-        LSC::TakeRememberedPlace();
-        SongUI::ResetStartingSong();
-        brindle::GameConfig::ResetToDefaults();
-        engine::Settings::Reset();
-        engine::Services::Reset();
-    }
+    ~MainUITest() override { list_test::ResetFreePlayState(); }
     static engine::HarnessOptions Options() {
         engine::HarnessOptions o;
         o.assetsDir = AssetsRoot();
@@ -213,6 +197,26 @@ TEST_F(MainUITest, BackLeadsToTheModeScreenAndDoubleSpeedEndsWithTheScreen) {
     h.Step();
     EXPECT_EQ(Loads(), Ids{"ModeSelect"});
     EXPECT_EQ(engine::Time::timeScale(), 1) << "the next screen runs at normal speed";
+}
+
+// The device back key closes the panel on top first; on the bare list it quits the game.
+TEST_F(MainUITest, TheBackKeyClosesPanelsThenQuits) {
+    ASSERT_NE(Open(), nullptr);
+    GameStatic* holder = GameStatic::ins();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->currentScreen, GameStatic::GAME_SCREEN::MAIN_MENU_SCREEN);
+    ui->showSettings(true);
+    ui->unlockSongList = {SongId(2)};
+    ui->checkAndShowUnlockSong();
+    holder->OnBackKey();
+    EXPECT_FALSE(ui->settingsPanel->activeSelf());
+    EXPECT_TRUE(ui->isShowingUnlockSong());
+    holder->OnBackKey();
+    EXPECT_FALSE(ui->isShowingUnlockSong());
+    EXPECT_FALSE(engine::Application::quitRequested());
+    holder->OnBackKey();
+    EXPECT_TRUE(engine::Application::quitRequested());
+    engine::Application::Reset();
 }
 
 TEST_F(MainUITest, TheStoreSeamsShowOnlyWithTheirPanels) {
