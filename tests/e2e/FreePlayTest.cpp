@@ -46,7 +46,7 @@ constexpr const char* kLevelSelect = brindle::LEVEL_SELECT_SCENE_NAME;
 // "dem" finds "Đêm Vũ Hội Đom Đóm" by its name, the online "Chuyến Tàu Đêm Cuối", and
 // "Bình Minh Vô Tận" by its singer "Đom Đóm Đêm".
 const std::string kFound = "oc-buou_dem-vu-hoi-dom-dom";
-const std::string kOnline = "brindle-o01";
+const std::string kOnline = "song-bien_chuyen-tau-dem-cuoi";
 const std::string kBySinger = "dom-dom-dem_binh-minh-vo-tan";
 const std::string kOpenedByStars = "be-soc-nau_chiec-xe-dap-xanh";  // the first locked song
 
