@@ -1,5 +1,6 @@
 #include "game/catalogue/list/SongListKit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -73,10 +74,12 @@ void BuildDisc(SongUI* ui, Transform* card) {
 
 // Title, singer, stars and best score.
 void BuildTexts(SongUI* ui, Transform* card) {
-    ui->songNameTxt = SongListKit::Label("SongName", card, "", 52, {560, 72}, {60, 128},
-                                         TextAnchor::MiddleLeft, Color::White(), true);
-    ui->singerTxt = SongListKit::Label("Singer", card, "", 40, {560, 60}, {60, 72},
-                                       TextAnchor::MiddleLeft, ScreenKit::CREAM);
+    ui->songNameTxt = SongListKit::Label("SongName", card, "", SongUI::TITLE_FONT_SIZE, {560, 72},
+                                         {60, 128}, TextAnchor::MiddleLeft, Color::White(), true);
+    ui->singerTxt = SongListKit::Label("Singer", card, "", SongUI::SINGER_FONT_SIZE, {560, 60},
+                                       {60, 72}, TextAnchor::MiddleLeft, ScreenKit::CREAM);
+    for (engine::Text* t : {ui->songNameTxt.get(), ui->singerTxt.get()})
+        t->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
     for (int i = 0; i < 3; ++i) {
         Vector2 at{-190.0f + i * 66.0f, 18};
         Image* off =
@@ -221,6 +224,32 @@ Image* SongListKit::Icon(std::string_view name, Transform* parent, std::string_v
     img->preserveAspect = true;
     Place(img->rectTransform(), at);
     return img;
+}
+
+void SongListKit::FitOneLine(engine::Text* label, const std::string& text, float fullFontSize,
+                             float minFontSize) {
+    if (!label) return;
+    label->text = text;
+    label->fontSize = fullFontSize;
+    const float width = label->rectTransform()->rect().width;
+    if (width <= 0 || label->preferredWidth() <= width) return;
+    // Smaller first, a step at a time, while the text stays readable.
+    while (label->fontSize > minFontSize && label->preferredWidth() > width)
+        label->fontSize = std::max(minFontSize, label->fontSize - 4);
+    if (label->preferredWidth() <= width) return;
+    // Then letters off the end (whole code points), with an ellipsis.
+    std::string cut = text;
+    while (!cut.empty()) {
+        // One code point off: continuation bytes, then the byte that leads them.
+        while (!cut.empty()) {
+            const auto c = static_cast<unsigned char>(cut.back());
+            cut.pop_back();
+            if ((c & 0xC0) != 0x80) break;
+        }
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        label->text = cut + "…";
+        if (label->preferredWidth() <= width) return;
+    }
 }
 
 void SongListKit::ShowToast(const char* text) {

@@ -6,6 +6,7 @@
 //
 //   RegisterSongListTemplates();   // "SongCell" and "NoticeCell", once
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -48,6 +49,11 @@ public:
                                engine::Vector2 at,
                                engine::TextAnchor align = engine::TextAnchor::MiddleLeft,
                                engine::Color color = engine::Color::White(), bool bold = false);
+    // Writes `text` into a one-line label: when it is wider than the label, the font shrinks
+    // down to `minFontSize`, and what still does not fit ends in "…". The label's own font
+    // size is the one it is built with (kept in `fullFontSize`).
+    static void FitOneLine(engine::Text* label, const std::string& text, float fullFontSize,
+                           float minFontSize);
     // An icon "art/icons/<icon>" that lets touches through.
     static engine::Image* Icon(std::string_view name, engine::Transform* parent,
                                std::string_view icon, float size, engine::Vector2 at);

@@ -58,8 +58,10 @@ void SongUI::SetInfo(const std::string& index, const SongRef& song_, int star, i
     song = song_;
     songID = song ? song->id : "";
     SetText(indexTxt, index);
-    SetText(songNameTxt, song ? song->songName : "");
-    SetText(singerTxt, song ? song->singer : "");
+    SongListKit::FitOneLine(songNameTxt.get(), song ? song->songName : "", TITLE_FONT_SIZE,
+                            TITLE_MIN_FONT_SIZE);
+    SongListKit::FitOneLine(singerTxt.get(), song ? song->singer : "", SINGER_FONT_SIZE,
+                            SINGER_MIN_FONT_SIZE);
     ShowStars(star);
     if (auto* heart = favoriteStar.get()) heart->setActive(isFavorite);
     updateSongStatus(isUnlock, numAdsRemain);

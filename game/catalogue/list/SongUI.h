@@ -61,6 +61,9 @@ public:
     static constexpr const char* PLAY_EVENT = "FreePlay:PlaySong:";
     static constexpr const char* WATCH_ADS_EVENT = "FreePlay:WatchAds:";
     static constexpr float READY_TIMEOUT_SECONDS = 10;  // game seconds
+    // A row's title and singer: one line each, smaller and then cut short when too long.
+    static constexpr float TITLE_FONT_SIZE = 52, TITLE_MIN_FONT_SIZE = 40;  // canvas units
+    static constexpr float SINGER_FONT_SIZE = 40, SINGER_MIN_FONT_SIZE = 32;
 
     // ---- set by the builder ----
     bool isListCell = true;  // false: the unlock panel's (title, singer and disc only)

@@ -180,6 +180,34 @@ TEST_F(SongUITest, ASongWhoseAudioIsMissingIsGivenUpAfterAWhile) {
     EXPECT_TRUE(Loads().empty());
 }
 
+// Titles and singers stay on their line: a long one is drawn smaller, then cut with "…".
+TEST_F(SongUITest, ALongTitleShrinksThenEndsInAnEllipsis) {
+    Songs(3);
+    GameStatic::songData->listSong[1]->songName = "Đêm Vũ Hội Đom Đóm Bên Bờ Sông Quê Hương Tôi";
+    GameStatic::songData->listSong[2]->songName = "Đêm Vũ Hội Đom Đóm Mùa";
+    SongUI* shortTitle = CellOnNewList("s0");
+    ASSERT_NE(shortTitle, nullptr);
+    EXPECT_EQ(shortTitle->songNameTxt->text, "Song s0");
+    EXPECT_EQ(shortTitle->songNameTxt->fontSize, SongUI::TITLE_FONT_SIZE);
+    for (const char* id : {"s1", "s2"}) {
+        SCOPED_TRACE(id);
+        SongUI* cell = Cell(id);
+        ASSERT_NE(cell, nullptr);
+        engine::Text* title = cell->songNameTxt.get();
+        EXPECT_LE(title->preferredWidth(), title->rectTransform()->rect().width);
+        EXPECT_LT(title->fontSize, SongUI::TITLE_FONT_SIZE);
+        EXPECT_GE(title->fontSize, SongUI::TITLE_MIN_FONT_SIZE);
+    }
+    const std::string cut = Cell("s1")->songNameTxt->text;
+    EXPECT_EQ(cut.substr(cut.size() - 3), "…");
+    EXPECT_EQ(cut.rfind("Đêm Vũ Hội", 0), 0u) << "cut at the end, whole letters kept";
+    // The reused cell gets its full size back for a short title.
+    SongUI* reused = Cell("s1");
+    reused->SetInfo("1", GameStatic::songData->listSong[0], 0, 0, false, true, 1);
+    EXPECT_EQ(reused->songNameTxt->text, "Song s0");
+    EXPECT_EQ(reused->songNameTxt->fontSize, SongUI::TITLE_FONT_SIZE);
+}
+
 TEST_F(SongUITest, ACellWithoutASongRefusesToPlay) {
     engine::LogCapture log;
     auto* cell = engine::GameObject::Create("Cell")->AddComponent<SongUI>();
