@@ -5,7 +5,6 @@
 // "Game" / "ModeSelect" as empty scenes that record their loads.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +38,7 @@
 #include "game/ui/ScreenTemplates.h"
 #include "game/ui/ToastManager.h"
 #include "tests/game/progress/SongFixture.h"
+#include "tests/game/ui/ScreenFixture.h"
 
 namespace list_test {
 
@@ -48,15 +48,10 @@ using brindle::SongRef;
 using brindle::SongUI;
 using Ids = std::vector<std::string>;
 
+// The built assets, else content/ as authored (the art, the song lists); the scene loads seen.
+using screens_test::Loads;
 inline std::string AssetsRoot() {
-    std::string built = BRINDLE_TEST_ASSETS_DIR;
-    if (std::filesystem::exists(built + "/art/ui/panel_plain.svg")) return built;
-    return std::string(BRINDLE_SOURCE_DIR) + "/content";
-}
-
-inline std::vector<std::string>& Loads() {
-    static std::vector<std::string> loads;
-    return loads;
+    return screens_test::ArtRoot();
 }
 
 // What the song list keeps class-wide, back as a fresh process has it.
