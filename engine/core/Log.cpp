@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "engine/core/LogEscape.h"
+
 namespace engine {
 namespace {
 
@@ -58,10 +60,47 @@ std::string MaskLocked(LogState& s, std::string_view text) {
 
 }  // namespace
 
+std::string EscapeLogControl(std::string_view text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        } else if (c == 0xc2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            // C1 controls (U+0080..U+009F; NEL among them ends a line for some readers).
+            const auto d = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += HEX[d >> 4];
+            out += HEX[d & 15];
+        } else if (c == 0xe2 && i + 2 < text.size() && text[i + 1] == '\x80' &&
+                   (text[i + 2] == '\xa8' || text[i + 2] == '\xa9')) {
+            out += text[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";  // line and paragraph separators
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 void Log::Write(LogLevel level, std::string_view msg) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    std::string text = MaskLocked(s, msg);
+    // One call, one line: a name or a server's reply with a line break in it cannot forge a
+    // line of its own in the log.
+    std::string text = EscapeLogControl(MaskLocked(s, msg));
     for (auto* c : s.captures) c->Add(level, text);
     if (level >= s.consoleLevel) s.console->log(ToSpd(level), text);
     if (s.file) s.file->log(ToSpd(level), text);

@@ -1,8 +1,11 @@
 #include "engine/io/BinaryFile.h"
 
+#include <cerrno>
+
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
+#include "engine/io/SaveStatus.h"
 
 namespace engine {
 
@@ -14,7 +17,11 @@ bool BinaryFile::Write(const std::string& path, const nlohmann::json& value) {
         LogEncodeError(path, e.what());
         return false;
     }
-    return Files::WriteBytes(path, bytes);
+    const bool ok = Files::WriteBytes(path, bytes);
+    const int err = ok ? 0 : Files::LastWriteErrno();
+    SaveStatus::Report("files", ok ? SaveProblem::None : SaveStatus::FromErrno(err ? err : EIO),
+                       path);
+    return ok;
 }
 
 std::optional<nlohmann::json> BinaryFile::Read(const std::string& path) {

@@ -17,6 +17,8 @@
 namespace engine {
 namespace {
 
+thread_local int lastWriteErrno = 0;
+
 std::string ErrnoText(int err) {
     return std::strerror(err);
 }
@@ -102,15 +104,21 @@ bool AtomicWrite(const std::string& path, const uint8_t* data, size_t size) {
         return false;
     }
     std::string dir = ParentOf(path);
-    if (!Files::MakeDirs(dir)) return false;
+    lastWriteErrno = 0;
+    if (!Files::MakeDirs(dir)) {
+        lastWriteErrno = errno ? errno : EIO;
+        return false;
+    }
 
     std::string tmp = TempPathFor(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
+        lastWriteErrno = errno;
         Log::Errorf("Files: cannot write {}: {}", path, ErrnoText(errno));
         return false;
     }
     auto fail = [&](const char* what, int err) {
+        lastWriteErrno = err;
         Log::Errorf("Files: cannot write {} ({}): {}", path, what, ErrnoText(err));
         if (fd >= 0) ::close(fd);
         ::unlink(tmp.c_str());
@@ -131,7 +139,52 @@ bool AtomicWrite(const std::string& path, const uint8_t* data, size_t size) {
     return true;
 }
 
+// Names AtomicWrite gives its temporary files: "." + name + ".tmp-" + pid + "-" + counter.
+bool IsTempName(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return false;
+    size_t mark = name.rfind(".tmp-");
+    if (mark == std::string_view::npos || mark == 0) return false;
+    std::string_view tail = name.substr(mark + 5);
+    size_t dash = tail.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == tail.size()) return false;
+    auto digits = [](std::string_view d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+int RemoveTempsIn(const std::string& dir, int depth) {
+    int removed = 0;
+    for (const std::string& name : Files::List(dir)) {
+        std::string path = dir + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (depth > 0) removed += RemoveTempsIn(path, depth - 1);
+        } else if (S_ISREG(st.st_mode) && IsTempName(name) && Files::Delete(path)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 }  // namespace
+
+int Files::LastWriteErrno() {
+    return lastWriteErrno;
+}
+
+int Files::RemoveLeftoverTemps(const std::string& dir, int depth) {
+    int removed = RemoveTempsIn(dir, depth);
+    if (removed > 0)
+        Log::Infof("Files: removed {} temporary files left by writes that were cut short in {}",
+                   removed, dir);
+    return removed;
+}
+
+bool Files::IsTempFileName(std::string_view name) {
+    return IsTempName(name);
+}
 
 std::optional<std::string> Files::ReadText(const std::string& path) {
     std::string out;

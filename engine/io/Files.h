@@ -33,6 +33,14 @@ public:
     static std::vector<std::string> List(const std::string& dir);
     static bool MakeDirs(const std::string& dir);  // true when the folder exists afterwards
     static std::optional<uint64_t> Size(const std::string& path);  // bytes of a regular file
+
+    // The errno of this thread's last failed write (0 after a good one).
+    static int LastWriteErrno();
+    // Removes the temporary files of writes that were cut short (the app killed between the
+    // write and the rename) in `dir` and, `depth` levels down, its folders. Only for a folder
+    // no other process writes to (the data folder, under its lock). Returns how many went.
+    static int RemoveLeftoverTemps(const std::string& dir, int depth = 3);
+    static bool IsTempFileName(std::string_view name);  // a name a write in progress uses
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/PrefsDb.h"
+#include "engine/io/SaveStatus.h"
 
 namespace engine {
 namespace {
@@ -18,7 +19,11 @@ struct PrefsState {
     bool clearAll = false;  // DeleteAll since the last save: every row goes first
     std::unique_ptr<PrefsDb> db;
     bool warnedMemoryOnly = false;
+    // The file asked for, while it cannot be written: every save tries to open it again.
+    std::string retryPath;
 };
+
+constexpr const char* WRITER = "store";
 
 PrefsState& State() {
     static PrefsState* s = new PrefsState();  // lives through static teardown
@@ -32,8 +37,43 @@ void NoteUse(PrefsState& s) {
     Log::Warning("Prefs: used before the store was opened; values are kept in memory only");
 }
 
-bool SaveLocked(PrefsState& s) {
+// Lays the changes made while the file could not be used over what it holds.
+void MergePending(PrefsState& s, PrefsMap loaded) {
+    if (s.clearAll) return;  // memory holds everything: the file's rows all go
+    for (const auto& key : s.dirty) {
+        auto it = s.values.find(key);
+        if (it == s.values.end())
+            loaded.erase(key);
+        else
+            loaded.insert_or_assign(key, it->second);
+    }
+    s.values = std::move(loaded);
+}
+
+// Reports what an open found: saving works, or why not, or what a damaged store gave back.
+void ReportOpen(const PrefsOpenReport& report, bool writable) {
+    if (report.setAside) SaveStatus::ReportRecovered(report.salvaged, report.fromBackup);
+    if (writable)
+        SaveStatus::Report(WRITER, SaveProblem::None);
+    else
+        SaveStatus::Report(WRITER, report.problem, report.detail);
+}
+
+// One more try at a file that could not be written before. Pending changes stay on top.
+bool RetryOpenLocked(PrefsState& s) {
+    PrefsMap loaded;
+    PrefsOpenReport report;
+    s.db = PrefsDb::Open(s.retryPath, loaded, report, 1);
+    ReportOpen(report, s.db != nullptr);
     if (!s.db) return false;
+    Log::Infof("Prefs: the store {} can be written again", s.retryPath);
+    s.retryPath.clear();
+    MergePending(s, std::move(loaded));
+    return true;
+}
+
+bool SaveLocked(PrefsState& s) {
+    if (!s.db && (s.retryPath.empty() || !RetryOpenLocked(s))) return false;
     if (s.dirty.empty() && !s.clearAll) return true;
     auto result = s.db->Write(s.clearAll, s.dirty, s.values);
     if (result == PrefsDb::WriteResult::Damaged) {
@@ -43,13 +83,25 @@ bool SaveLocked(PrefsState& s) {
         std::string aside = PrefsDb::SetAside(path);
         if (!aside.empty()) Log::Errorf("Prefs: the damaged store was kept as {}", aside);
         PrefsMap ignored;
-        s.db = aside.empty() ? nullptr : PrefsDb::Open(path, ignored);
-        if (!s.db) return false;
+        PrefsOpenReport report;
+        s.db = aside.empty() ? nullptr : PrefsDb::Open(path, ignored, report);
+        if (!s.db) {
+            s.retryPath = path;
+            SaveStatus::Report(WRITER, aside.empty() ? SaveProblem::IoError : report.problem,
+                               report.detail);
+            return false;
+        }
         PrefsKeySet all;
         for (const auto& [key, value] : s.values) all.insert(key);
-        result = s.db->Write(true, all, s.values);
+        s.clearAll = true;
+        s.dirty = std::move(all);
+        result = s.db->Write(true, s.dirty, s.values);
     }
-    if (result != PrefsDb::WriteResult::Ok) return false;
+    if (result != PrefsDb::WriteResult::Ok) {
+        SaveStatus::Report(WRITER, s.db->LastProblem(), s.db->LastError());
+        return false;
+    }
+    SaveStatus::Report(WRITER, SaveProblem::None);
     s.dirty.clear();
     s.clearAll = false;
     return true;
@@ -91,44 +143,41 @@ static void WatchAppLifetime() {
     Application::onPause.Subscribe([](bool paused) {
         if (paused) Prefs::OnPauseOrQuit();
     });
-    Application::onQuit.Subscribe([] { Prefs::OnPauseOrQuit(); });
+    Application::onQuit.Subscribe([] { Prefs::OnQuit(); });
 }
 
 bool Prefs::Open(const std::string& path) {
     WatchAppLifetime();
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.db) {
+    if (s.db || !s.retryPath.empty()) {
         SaveLocked(s);
+        if (s.db) s.db->Checkpoint();
         s.db.reset();
+        s.retryPath.clear();
         s.values.clear();
         s.dirty.clear();
         s.clearAll = false;
     }
     PrefsMap loaded;
-    s.db = PrefsDb::Open(path, loaded);
+    PrefsOpenReport report;
+    s.db = PrefsDb::Open(path, loaded, report);
+    ReportOpen(report, s.db != nullptr);
     if (!s.db) {
+        // Run on with what could be read; every save tries the file again.
+        s.retryPath = path;
         s.warnedMemoryOnly = true;  // the error just logged says it
+        if (report.readOnlyValues) MergePending(s, std::move(loaded));
         return false;
     }
 
     // Changes made while in memory only are laid over what the file holds, and saved later.
-    if (!s.dirty.empty() || s.clearAll) {
+    if (!s.dirty.empty() || s.clearAll)
         Log::Infof("Prefs: keeping {} changes made before the store was opened", s.dirty.size());
-        if (!s.clearAll) {
-            for (const auto& key : s.dirty) {
-                auto it = s.values.find(key);
-                if (it == s.values.end())
-                    loaded.erase(key);
-                else
-                    loaded.insert_or_assign(key, it->second);
-            }
-            s.values = std::move(loaded);
-        }
-    } else {
-        s.values = std::move(loaded);
-    }
+    MergePending(s, std::move(loaded));
     s.warnedMemoryOnly = false;
+    // A copy of a good store to come back to should it ever be damaged beyond salvage.
+    if (!s.values.empty()) s.db->Backup();
     Log::Debugf("Prefs: opened {} ({} keys)", path, s.values.size());
     return true;
 }
@@ -140,10 +189,13 @@ bool Prefs::OpenDefault() {
 void Prefs::Close() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.db) {
+    if (s.db || !s.retryPath.empty()) {
         if (!SaveLocked(s)) Log::Errorf("Prefs: {} unsaved changes lost on close", s.dirty.size());
+        if (s.db) s.db->Checkpoint();  // leave one file behind, the log emptied into it
         s.db.reset();
+        s.retryPath.clear();
     }
+    SaveStatus::Report(WRITER, SaveProblem::None);
     s.values.clear();
     s.dirty.clear();
     s.clearAll = false;
@@ -159,7 +211,7 @@ bool Prefs::IsOpen() {
 std::string Prefs::OpenPath() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    return s.db ? s.db->Path() : std::string();
+    return s.db ? s.db->Path() : s.retryPath;
 }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t def) {
@@ -222,8 +274,29 @@ bool Prefs::Save() {
 void Prefs::OnPauseOrQuit() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (!s.db || (s.dirty.empty() && !s.clearAll)) return;
+    if ((!s.db && s.retryPath.empty()) || (s.dirty.empty() && !s.clearAll)) return;
     SaveLocked(s);
+}
+
+void Prefs::OnQuit() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.db && s.retryPath.empty()) return;
+    SaveLocked(s);
+    if (s.db) s.db->Checkpoint();
+}
+
+bool Prefs::Backup() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!SaveLocked(s)) return false;
+    return s.db->Backup();
+}
+
+bool Prefs::CanSave() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.db != nullptr;
 }
 
 size_t Prefs::PendingChangeCount() {

@@ -10,8 +10,12 @@
 // - Values are typed: reading a key as another kind than it was written returns the default.
 // - Reading an absent key returns the caller's default and never creates the key.
 // - Used before Open(), the store works in memory only and says so once (a warning).
-// - A damaged or unreadable file is renamed aside (prefs.db.corrupt-<n>), logged as an error, and
-//   a fresh store is started; a store is never emptied in place.
+// - Only a really damaged file is renamed aside (prefs.db.corrupt-<n>); every row that can still
+//   be read, then the last backup (prefs.db.bak, taken at each open and when the game asks),
+//   goes into the fresh store. A store is never emptied in place.
+// - A file that cannot be written (full disk, permissions, a lock, a read error) is left as it
+//   is: the store runs on with the values it could read, and every save tries again. Each
+//   change of "progress reaches the disk" is reported to SaveStatus for the game to show.
 // - Safe to call from any thread (one lock); the game calls it from the main thread.
 #include <cstddef>
 #include <cstdint>
@@ -25,13 +29,17 @@ public:
     static constexpr const char* DEFAULT_FILE_NAME = "prefs.db";
 
     // Opens (creating) the store at `path`, closing (and saving) any store open before. Changes
-    // made in memory before the first Open are kept on top of what the file holds. False when no
-    // file could be used: the store then stays in memory only (logged).
+    // made in memory before the first Open are kept on top of what the file holds. False when the
+    // file cannot be written: the store then runs on the values it could read (logged, reported
+    // to SaveStatus) and each Save tries the file again.
     static bool Open(const std::string& path);
     static bool OpenDefault();  // prefs.db in Paths::PersistentDataPath()
-    static void Close();        // saves, closes, and forgets every value held in memory
+    // Saves, empties the write-ahead log into the file, closes, and forgets every value held in
+    // memory.
+    static void Close();
     static bool IsOpen();
     static std::string OpenPath();  // "" when in memory only
+    static bool CanSave();          // the file is open for writing
 
     static int32_t GetInt(std::string_view key, int32_t def = 0);
     static void SetInt(std::string_view key, int32_t value);
@@ -47,7 +55,11 @@ public:
     // disk afterwards; false when in memory only or the write failed (logged; the changes stay
     // pending and the next Save tries again).
     static bool Save();
-    static void OnPauseOrQuit();         // Save() when anything is pending
+    static void OnPauseOrQuit();  // Save() when anything is pending
+    static void OnQuit();         // Save(), then empty the write-ahead log into the file
+    // Save(), then copy the whole store to prefs.db.bak (the SQLite backup API). False when
+    // either failed (logged).
+    static bool Backup();
     static size_t PendingChangeCount();  // keys changed since the last successful Save
 };
 

@@ -17,6 +17,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/io/DataLock.h"
+#include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/Settings.h"
@@ -241,6 +243,21 @@ int RunApp(const CommandLine& given) {
         o.frames = SCENE_PICTURE_FRAMES;
     if (!o.dataDir.empty()) Paths::SetPersistentDataPath(o.dataDir);
     OpenLogFile();
+    // Two copies on one folder would each write their own stale bests over the other's.
+    const std::string dataDir = Paths::PersistentDataPath();
+    long holder = 0;
+    if (DataLock::Acquire(dataDir, &holder) == DataLock::Result::Held) {
+        const std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+        std::fprintf(stderr,
+                     "brindle: the game is already running with the data folder %s%s.\n"
+                     "Close it first, or start this copy with another --data-dir.\n",
+                     dataDir.c_str(), who.c_str());
+        Log::Errorf("Another copy{} is running with the data folder {}; this one stops", who,
+                    dataDir);
+        return EXIT_ALREADY_RUNNING;
+    }
+    // Held by this process now: any temporary file in the folder is a write cut short.
+    Files::RemoveLeftoverTemps(dataDir);
     Settings::Load();
     if (!o.remoteConfig.empty()) Settings::Override("remote_config", o.remoteConfig);
     GameConfig::LoadDeploymentSettings();
@@ -356,6 +373,7 @@ int RunApp(const CommandLine& given) {
     std::fflush(stdout);
     Prefs::Save();
     engine.Shutdown();
+    Prefs::Close();  // what the last objects wrote, and the write-ahead log emptied into the file
     Log::SetFile("");  // flushed and closed
     return status;
 }

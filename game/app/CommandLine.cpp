@@ -266,7 +266,8 @@ std::string CommandLine::HelpText() {
         "Brindle, a rhythm game. Without options it opens on the home screen in a window; a\n"
         "song, a mode or --bot starts a session directly. Without a display, run with\n"
         "--headless (add --screenshot DIR for pictures): headless runs go at full speed on a\n"
-        "manual clock and print a result line at the end.\n\n"
+        "manual clock and print a result line at the end. One copy runs per data folder: a\n"
+        "second one says so and exits with status 5.\n\n"
         "Options:\n";
     for (auto& o : Options()) {
         std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");

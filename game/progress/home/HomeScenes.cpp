@@ -9,10 +9,11 @@
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioManager2.h"
 #include "game/catalogue/SongData.h"
-#include "game/progress/home/HomeArt.h"
-#include "game/progress/home/HomeController.h"
 #include "game/progress/LevelController.h"
 #include "game/progress/RemoteConfig.h"
+#include "game/progress/home/HomeArt.h"
+#include "game/progress/home/HomeController.h"
+#include "game/ui/SaveNoticeToasts.h"
 #include "game/ui/ScreenKit.h"
 #include "game/ui/ScreenTemplates.h"
 #include "game/util/IdleLoops.h"
@@ -36,6 +37,7 @@ void PlaceKeptObjects() {
     if (!RemoteConfig::ins()) GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
     AudioManager2::Place();
     AdsManager::Place();
+    SaveNoticeToasts::Place();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "game/session/chart/LevelData.h"
 
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -54,15 +55,31 @@ LevelData::LevelData(std::string songID_, const std::string& fileName) {
         loadFailed = true;
         return;
     }
-    std::optional<std::string> text;
     const std::string downloaded =
         engine::Paths::Join(engine::Paths::PersistentDataPath(), fileName + ".json");
     if (engine::Files::IsFile(downloaded)) {
-        // A read error is logged by the reader; the empty text then fails to parse below.
-        text = engine::Files::ReadText(downloaded).value_or(std::string());
-    } else {
-        text = engine::Resources::LoadText("Level/" + fileName);
+        // A read error is logged by the reader; the empty text then fails to parse.
+        std::string text = engine::Files::ReadText(downloaded).value_or(std::string());
+        if (LoadFromText(text, fileName)) return;
+        // A broken download must not make the song unplayable: keep it aside for a later
+        // download to replace, and play the built-in chart.
+        const std::string aside = downloaded + ".broken";
+        engine::Files::Delete(aside);
+        if (std::rename(downloaded.c_str(), aside.c_str()) == 0)
+            engine::Log::Warningf(
+                "Chart {}: the downloaded copy does not load; kept as {}, "
+                "playing the built-in chart",
+                fileName, aside);
+        else
+            engine::Log::Warningf(
+                "Chart {}: the downloaded copy does not load; playing the "
+                "built-in chart",
+                fileName);
+        std::string id = std::move(songID);
+        *this = LevelData();
+        songID = std::move(id);
     }
+    std::optional<std::string> text = engine::Resources::LoadText("Level/" + fileName);
     if (!text) {
         engine::Log::Error("Chart " + fileName +
                            " not found in the downloads or the built-in charts");

@@ -228,6 +228,9 @@ public:
     engine::Routine playPreGame(bool isPause);
     engine::Routine StartGameCor(float ms, bool isPause);
     void EndSong();
+    // Adds the session's score to the run and the bests, once per session (a finished song's at
+    // its end, before any panel shows), and backs the store up.
+    void StoreScore();
     void PreGameOver();
     void NextLevel();
     void PreviousLevel();
@@ -262,6 +265,7 @@ private:
     bool musicStarted_ = false;  // the song's audio has been started (it may be paused)
     bool failedToLoad_ = false;
     bool sessionOver_ = false;
+    bool scoreStored_ = false;  // StoreScore has run
     bool pausedByApp_ = false;  // the background paused it: coming back resumes
     bool leaving_ = false;      // the next scene is on its way
     bool goingHome_ = false;

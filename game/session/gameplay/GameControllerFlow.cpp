@@ -11,19 +11,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Haptics.h"
+#include "engine/io/Prefs.h"
 #include "engine/services/Analytics.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioManager2.h"
+#include "game/progress/GameStatic.h"
+#include "game/progress/LevelController.h"
 #include "game/session/gameplay/GameController.h"
 #include "game/session/gameplay/SessionResult.h"
 #include "game/session/hud/GameResult.h"
 #include "game/session/hud/GameUI.h"
-#include "game/progress/GameStatic.h"
-#include "game/progress/LevelController.h"
+#include "game/session/stage/Dialog.h"
 #include "game/ui/AlphaLoading.h"
 #include "game/ui/SceneChange.h"
 #include "game/ui/ToastManager.h"
-#include "game/session/stage/Dialog.h"
 
 namespace brindle {
 
@@ -193,11 +194,14 @@ void GameController::EndSong() {
     if (musicController) musicController->PauseMusic();
     // Stars of a finished song count for the unlocks; best values only grow. In free play a
     // result that pays the star price unlocks the next locked song (announced on the list).
+    // The score is the player's from this moment: stored now, so quitting or being killed on the
+    // result panel keeps it; leaving the panel only moves on.
     const int stars = getGameStar(score);
     GameStatic::saveHighScoreStar(songID, stars);
     if (const LevelController* level = LevelController::ins();
         level && level->gameMode == LevelController::GameMode::FreePlay)
         GameStatic::UnlockSongsByStars(songID, stars);
+    StoreScore();
     if (!mapData || mapData->listEndAnimation.empty()) {
         isFinishAnim = true;
         ShowSongResult([this] { NextLevel(); });
@@ -238,12 +242,19 @@ void GameController::ShowSongResult(std::function<void()> next) {
                       std::move(next));
 }
 
+void GameController::StoreScore() {
+    if (scoreStored_) return;
+    scoreStored_ = true;
+    if (LevelController* level = LevelController::ins()) level->AddScore(score);
+    engine::Prefs::Backup();
+}
+
 void GameController::NextLevel() {
     if (leaving_) return;
     gameState = PRE_GAME_OVER;
     SendProgression(static_cast<int>(engine::ProgressionStatus::Complete));
+    StoreScore();  // at the song's end already, unless the song was skipped
     LevelController* level = LevelController::ins();
-    if (level) level->AddScore(score);
     FillResult("end");
     if (!sessionOver_) {
         sessionOver_ = true;
@@ -267,7 +278,7 @@ void GameController::PreviousLevel() {
     gameState = PRE_GAME_OVER;
     LevelController* level = LevelController::ins();
     if (!level) return;
-    level->AddScore(score);
+    StoreScore();
     if (level->currentSongId > 0 && level->PreviousSong()) {
         leaving_ = true;
         engine::Ref<AlphaLoading> overlay = AlphaLoading::Instance();

@@ -21,6 +21,7 @@
 #include "game/session/stage/StageBuilder.h"
 #include "game/session/tile/BoxTemplate.h"
 #include "game/ui/PopupWindowManager.h"
+#include "game/ui/SaveNoticeToasts.h"
 #include "game/ui/ScreenKit.h"
 #include "game/ui/ScreenTemplates.h"
 #include "game/ui/ToastManager.h"
@@ -107,6 +108,7 @@ void GameScene::EnsureKeptObjects() {
     }
     AudioManager2::Place();
     AdsManager::Place();
+    SaveNoticeToasts::Place();
 }
 
 GameController* GameScene::Build() {

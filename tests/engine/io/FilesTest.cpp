@@ -91,3 +91,27 @@ TEST(Files, FailedWriteKeepsTheOldContent) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// An atomic write killed between its write and its rename leaves ".name.tmp-<pid>-<n>"; the
+// game removes those at start, in the data folder and its sub-folders, and nothing else.
+TEST(Files, LeftoverTemporaryFilesOfCutShortWritesAreRemoved) {
+    test::TempDir dir;
+    const std::vector<std::string> leftovers = {".prefs.json.tmp-4242-0",
+                                                "MusicData/.song-hard.json.tmp-17-3"};
+    const std::vector<std::string> kept = {"prefs.db",       "MusicData/song.mp3", ".hidden",
+                                           ".name.tmp-",     ".name.tmp-12-x",     "name.tmp-1-2",
+                                           ".a.tmp-1-2.done"};
+    for (const auto& name : leftovers) ASSERT_TRUE(Files::WriteText(dir / name, "half"));
+    for (const auto& name : kept) ASSERT_TRUE(Files::WriteText(dir / name, "keep"));
+    EXPECT_TRUE(Files::IsTempFileName(".prefs.json.tmp-4242-0"));
+
+    EXPECT_EQ(Files::RemoveLeftoverTemps(dir.Path()), 2);
+    for (const auto& name : leftovers) EXPECT_FALSE(Files::Exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(Files::Exists(dir / name)) << name;
+}
+
+}  // namespace
+}  // namespace engine

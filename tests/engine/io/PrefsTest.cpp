@@ -14,6 +14,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/PrefsDb.h"
+#include "engine/io/SaveStatus.h"
+#include "tests/engine/io/FaultyVfs.h"
 #include "tests/engine/io/TempDir.h"
 
 namespace engine {
@@ -21,8 +24,37 @@ namespace {
 
 class PrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Prefs::Close(); }
-    void TearDown() override { Prefs::Close(); }
+    void SetUp() override {
+        Prefs::Close();
+        SaveStatus::Reset();
+        PrefsDb::busyTimeoutMs = 0;  // a lock held elsewhere fails at once
+    }
+    void TearDown() override {
+        Prefs::Close();
+        SaveStatus::Reset();
+        PrefsDb::busyTimeoutMs = 250;
+    }
+
+    // A store of `n` keys like a player's (bests, unlocks), saved and closed cleanly: one file,
+    // no -wal, no -shm.
+    void MakeStore(int n) {
+        ASSERT_TRUE(Prefs::Open(path_));
+        for (int i = 0; i < n; ++i) Prefs::SetInt("high_score_song" + std::to_string(i), 100 + i);
+        ASSERT_TRUE(Prefs::Save());
+        Prefs::Close();
+        ASSERT_FALSE(Files::Exists(path_ + "-shm"));
+    }
+    int CountStored(int n) {
+        int found = 0;
+        for (int i = 0; i < n; ++i)
+            found += Prefs::GetInt("high_score_song" + std::to_string(i), -1) == 100 + i;
+        return found;
+    }
+    static std::vector<SaveNotice::Kind> Kinds(const std::vector<SaveNotice>& notices) {
+        std::vector<SaveNotice::Kind> kinds;
+        for (const auto& n : notices) kinds.push_back(n.kind);
+        return kinds;
+    }
 
     // Saves, closes and opens the store again: what is read next came from the file.
     void Reopen() {
@@ -203,6 +235,150 @@ TEST_F(PrefsTest, AFolderThatCannotHoldTheFileLeavesTheStoreInMemory) {
     Prefs::SetInt("x", 1);
     EXPECT_EQ(Prefs::GetInt("x"), 1);
     EXPECT_FALSE(Prefs::Save());
+}
+
+// Ordinary trouble at start says nothing about the file: it is never set aside, the game runs on
+// what could be read, the player is told once, and the first save that works brings it all back.
+TEST_F(PrefsTest, OrdinaryErrorsAtOpenLeaveAGoodStoreUntouched) {
+    struct Case {
+        const char* name;
+        void (*fault)(test::FaultyVfs&);
+        bool opensAnyway;  // a transient error: the retry gets through
+        SaveProblem problem;
+    };
+    const Case cases[] = {
+        {"one read error", [](test::FaultyVfs& v) { v.readErrors = 1; }, true, SaveProblem::None},
+        {"full disk, no -shm yet", [](test::FaultyVfs& v) { v.fullDisk = true; }, false,
+         SaveProblem::DiskFull},
+        {"-wal/-shm of another user", [](test::FaultyVfs& v) { v.refuseOpens = true; }, false,
+         SaveProblem::ReadOnly},
+        {"read-only folder", [](test::FaultyVfs& v) { v.readOnly = true; }, false,
+         SaveProblem::ReadOnly},
+    };
+    constexpr int N = 110;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Files::Delete(path_);
+        Files::Delete(PrefsDb::BackupPath(path_));
+        MakeStore(N);
+        const auto before = Files::ReadBytes(path_);
+        SaveStatus::TakeNotices();
+        {
+            test::FaultyVfs vfs;
+            c.fault(vfs);
+            EXPECT_EQ(Prefs::Open(path_), c.opensAnyway);
+            EXPECT_FALSE(Files::Exists(path_ + ".corrupt-1"));
+            EXPECT_EQ(SaveStatus::CurrentProblem(), c.problem);
+            if (c.opensAnyway) {
+                EXPECT_EQ(CountStored(N), N);
+                EXPECT_TRUE(SaveStatus::TakeNotices().empty());
+                Prefs::Close();
+                continue;
+            }
+            auto notices = SaveStatus::TakeNotices();
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].kind, SaveNotice::Kind::CannotSave);
+            EXPECT_EQ(notices[0].problem, c.problem);
+            Prefs::SetInt("high_score_new", 7);  // progress made meanwhile stays in memory
+            EXPECT_FALSE(Prefs::Save());
+            EXPECT_TRUE(SaveStatus::TakeNotices().empty()) << "told once, not at every save";
+        }
+        EXPECT_EQ(Files::ReadBytes(path_), before) << "the file must be left as it was";
+        ASSERT_TRUE(Prefs::Save());  // the fault is gone: the next save opens the file
+        EXPECT_EQ(Kinds(SaveStatus::TakeNotices()), std::vector{SaveNotice::Kind::SavingAgain});
+        EXPECT_EQ(CountStored(N), N);
+        Reopen();
+        EXPECT_EQ(CountStored(N), N);
+        EXPECT_EQ(Prefs::GetInt("high_score_new"), 7);
+        Prefs::Close();
+    }
+}
+
+TEST_F(PrefsTest, FailedSavesKeepTheValuesAndSayWhyOnceThenSayWhenSavingWorksAgain) {
+    test::FaultyVfs vfs;  // the store's connection goes through it from its open on
+    ASSERT_TRUE(Prefs::Open(path_));
+    Prefs::SetInt("high_score_a", 10);
+    ASSERT_TRUE(Prefs::Save());
+    vfs.fullDisk = true;
+    Prefs::SetInt("high_score_a", 20);
+    EXPECT_FALSE(Prefs::Save());
+    Prefs::SetInt("high_score_b", 5);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(Prefs::GetInt("high_score_a"), 20);
+    auto notices = SaveStatus::TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].problem, SaveProblem::DiskFull);
+    vfs.fullDisk = false;
+    // Another connection holds the store: a lock, not damage.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(SaveStatus::CurrentProblem(), SaveProblem::Locked);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(Kinds(SaveStatus::TakeNotices()), std::vector{SaveNotice::Kind::SavingAgain});
+    EXPECT_FALSE(Files::Exists(path_ + ".corrupt-1"));
+    Prefs::Close();  // before the shim goes
+    ASSERT_TRUE(Prefs::Open(path_));
+    EXPECT_EQ(Prefs::GetInt("high_score_a"), 20);
+    EXPECT_EQ(Prefs::GetInt("high_score_b"), 5);
+    Prefs::Close();  // before the shim goes
+}
+
+// A really damaged store: what can still be read is carried into the fresh one, and the backup
+// fills in what cannot; the player hears what came back.
+TEST_F(PrefsTest, ADamagedStoreIsSalvagedThenFilledFromItsBackup) {
+    constexpr int N = 400;
+    MakeStore(N);
+    ASSERT_TRUE(Prefs::Open(path_));  // an open of a good store backs it up
+    Prefs::Close();
+    ASSERT_TRUE(Files::IsFile(PrefsDb::BackupPath(path_)));
+
+    // One broken page in the middle of the table.
+    auto bytes = *Files::ReadBytes(path_);
+    ASSERT_GT(bytes.size(), 4096u * 4);
+    const size_t page = bytes.size() / 4096 / 2;
+    std::fill(bytes.begin() + page * 4096, bytes.begin() + (page + 1) * 4096, 0x5A);
+    ASSERT_TRUE(Files::WriteBytes(path_, bytes));
+    // The backup is gone too: only the salvage can bring values back.
+    const auto backup = *Files::ReadBytes(PrefsDb::BackupPath(path_));
+    Files::Delete(PrefsDb::BackupPath(path_));
+    ASSERT_TRUE(Prefs::Open(path_));
+    EXPECT_TRUE(Files::Exists(path_ + ".corrupt-1"));
+    const int salvaged = CountStored(N);
+    EXPECT_GT(salvaged, N / 2);
+    EXPECT_LT(salvaged, N);
+    auto notices = SaveStatus::TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, SaveNotice::Kind::Recovered);
+    EXPECT_EQ(notices[0].salvaged, salvaged);
+    Prefs::Close();
+
+    // Nothing readable at all, but a backup: everything comes back from it.
+    ASSERT_TRUE(Files::WriteBytes(PrefsDb::BackupPath(path_), backup));
+    ASSERT_TRUE(Files::WriteText(path_, "not a database at all, only text"));
+    ASSERT_TRUE(Prefs::Open(path_));
+    EXPECT_EQ(CountStored(N), N);
+    notices = SaveStatus::TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].salvaged, 0);
+    EXPECT_EQ(notices[0].fromBackup, N);
+    Reopen();
+    EXPECT_EQ(CountStored(N), N);
+}
+
+TEST_F(PrefsTest, QuittingEmptiesTheWriteAheadLogIntoTheFile) {
+    ASSERT_TRUE(Prefs::Open(path_));
+    for (int i = 0; i < 50; ++i) Prefs::SetInt("k" + std::to_string(i), i);
+    ASSERT_TRUE(Prefs::Save());
+    ASSERT_GT(Files::Size(path_ + "-wal").value_or(0), 0u);
+    Prefs::OnQuit();
+    EXPECT_EQ(Files::Size(path_ + "-wal").value_or(0), 0u);
+    Prefs::Close();
+    EXPECT_EQ(Files::Size(path_ + "-wal").value_or(0), 0u);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/SaveStatus.h"
 #include "engine/services/ObjectPool.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/SaveNoticeToasts.h"
 #include "tests/game/ui/ScreenFixture.h"
 
 using brindle::Toast;
@@ -117,4 +119,36 @@ TEST_F(ToastTest, APooledToastLostWithItsSceneIsNotHandedOutAgain) {
     auto* toast = holder->GetComponentInChildren<Toast>();
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->text->text, "after");
+}
+
+// The store's trouble reaches the player: once when saving stops (with the reason), once when
+// it works again, one toast after the other; notices raised before any scene wait for one.
+TEST_F(ToastTest, SaveNoticesFromTheEngineAreShownOnceEachInTurn) {
+    engine::SaveStatus::Reset();
+    engine::SaveStatus::Report("store", engine::SaveProblem::DiskFull, "database or disk is full");
+    engine::SaveStatus::Report("store", engine::SaveProblem::DiskFull, "again");
+    engine::SaveStatus::Report("store", engine::SaveProblem::None);
+    auto* notices = brindle::SaveNoticeToasts::Place();
+    EXPECT_EQ(brindle::SaveNoticeToasts::Place(), notices);
+    h.Step();
+    auto* toast = holder->GetComponentInChildren<Toast>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text->text,
+              "Không lưu được tiến trình: bộ nhớ đã đầy. Điểm vẫn được giữ trong lúc chơi.");
+    EXPECT_EQ(notices->waiting(), 1u);
+    h.StepSeconds(Toast::RISE_SECONDS + 0.1);
+    toast = holder->GetComponentInChildren<Toast>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text->text, "Đã lưu lại được tiến trình.");
+    EXPECT_EQ(notices->waiting(), 0u);
+
+    using Kind = engine::SaveNotice::Kind;
+    EXPECT_EQ(brindle::SaveNoticeToasts::TextFor({Kind::Recovered, {}, {}, 80, 30}),
+              "Dữ liệu bị hỏng đã được khôi phục: 110 mục (30 từ bản sao lưu).");
+    EXPECT_EQ(brindle::SaveNoticeToasts::TextFor({Kind::Recovered, {}, {}, 0, 0}),
+              "Dữ liệu bị hỏng và không khôi phục được.");
+    EXPECT_EQ(brindle::SaveNoticeToasts::TextFor(
+                  {Kind::CannotSave, engine::SaveProblem::Locked, {}, 0, 0}),
+              "Không lưu được tiến trình: dữ liệu đang bị một chương trình khác giữ. Điểm vẫn "
+              "được giữ trong lúc chơi.");
 }

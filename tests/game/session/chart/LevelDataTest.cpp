@@ -341,10 +341,26 @@ TEST_F(LevelDataFiles, MissingOrUnsafeNamesFail) {
         EXPECT_TRUE(d.listSegments.empty());
         EXPECT_EQ(harness_.log().Count(LogLevel::Error), 1) << name;
     }
-    // A downloaded file that is empty (a cut-off download) does not fall back silently.
-    Downloaded("song", "");
-    LevelData cut("song", "song");
-    EXPECT_TRUE(cut.loadFailed);
+}
+
+// A broken download (cut off, not a chart) must not make the song unplayable: it is set aside
+// with a warning and the built-in chart plays; without a built-in chart the load fails.
+TEST_F(LevelDataFiles, ABrokenDownloadedChartIsSetAsideAndTheBuiltInOnePlays) {
+    BuiltIn("song", Named("built in"));
+    for (const char* broken : {"", "{\"track_1\": [", "[1, 2]", "{\"songName\": \"no track\"}"}) {
+        harness_.log().Clear();
+        Downloaded("song", broken);
+        LevelData d("song", "song");
+        EXPECT_FALSE(d.loadFailed) << broken;
+        EXPECT_EQ(d.songName, "built in") << broken;
+        EXPECT_EQ(d.songID, "song");
+        EXPECT_TRUE(harness_.log().Contains(LogLevel::Warning, "playing the built-in chart"));
+        EXPECT_FALSE(engine::Files::Exists(harness_.dataDir() + "/song.json"));
+        EXPECT_EQ(engine::Files::ReadText(harness_.dataDir() + "/song.json.broken"), broken);
+    }
+    Downloaded("only-online", "{");
+    LevelData none("only-online", "only-online");
+    EXPECT_TRUE(none.loadFailed);
 }
 
 // Every chart the build ships loads whole, when this build has composed them.

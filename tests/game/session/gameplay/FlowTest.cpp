@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/io/Prefs.h"
+#include "game/catalogue/SongData.h"
+#include "game/progress/GameStatic.h"
+#include "game/progress/LevelController.h"
 #include "game/session/stage/MapData.h"
 #include "tests/game/session/SessionFakes.h"
 #include "tests/game/session/gameplay/SessionRig.h"
@@ -144,6 +148,35 @@ TEST(Flow, TheTutorialCannotFail) {
             << song;
         EXPECT_EQ(rig.bar->currentHealth, 0);
     }
+}
+
+// A new best must survive the game being quit or killed on the result panel: the song's score
+// (its best, the story and week totals) is committed when the song ends, before the end
+// sequence and the panel; leaving the panel later adds nothing more.
+TEST(Flow, AFinishedSongsScoreIsStoredAtItsEndBeforeAnyPanel) {
+    FlowRig rig;
+    auto data = std::make_shared<SongData>();
+    data->AddSong("Rig", "", "Singer", "rig");
+    data->listSong.back()->week = 2;
+    data->listSongIds.push_back("rig");
+    auto* level = engine::GameObject::Create("LevelController")->AddComponent<LevelController>();
+    level->songData = data;
+    level->StartGame(LevelController::GameMode::StoryMode, "rig");
+    auto* end = engine::GameObject::Create("Ending");
+    end->AddComponent<engine::Animator>()->SetController(SingerController(4, 3));
+    end->SetActive(false);
+    rig.gc->mapData->listEndAnimation.emplace_back(end);
+
+    rig.Play();
+    rig.gc->score = 4321;
+    rig.gc->EndSong();
+    EXPECT_EQ(GameStatic::getHighScore("rig"), 4321);
+    EXPECT_EQ(GameStatic::getHighScore("mode-story"), 4321);
+    EXPECT_EQ(GameStatic::getHighScore("week-2"), 4321);
+    EXPECT_EQ(engine::Prefs::PendingChangeCount(), 0u) << "committed, not only in memory";
+
+    rig.h.StepSeconds(5);  // the end sequence, then the panel (none here) moves on
+    EXPECT_EQ(level->currentScore, 4321) << "the score is added once";
 }
 
 }  // namespace
