@@ -290,6 +290,7 @@ bool Prefs::Backup() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (!SaveLocked(s)) return false;
+    s.db->Checkpoint();  // the file itself holds everything, should its log ever be lost
     return s.db->Backup();
 }
 

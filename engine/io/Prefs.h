@@ -57,8 +57,8 @@ public:
     static bool Save();
     static void OnPauseOrQuit();  // Save() when anything is pending
     static void OnQuit();         // Save(), then empty the write-ahead log into the file
-    // Save(), then copy the whole store to prefs.db.bak (the SQLite backup API). False when
-    // either failed (logged).
+    // Save(), empty the write-ahead log into the file, then copy the whole store to
+    // prefs.db.bak (the SQLite backup API). False when the save or the copy failed (logged).
     static bool Backup();
     static size_t PendingChangeCount();  // keys changed since the last successful Save
 };
