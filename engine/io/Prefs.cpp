@@ -37,15 +37,31 @@ void NoteUse(PrefsState& s) {
     Log::Warning("Prefs: used before the store was opened; values are kept in memory only");
 }
 
-// Lays the changes made while the file could not be used over what it holds.
+// The larger of two values of the same kind (ints and floats), for keys that only grow.
+bool Larger(const PrefsValue& a, const PrefsValue& b) {
+    if (auto* x = std::get_if<int32_t>(&a))
+        if (auto* y = std::get_if<int32_t>(&b)) return *x > *y;
+    if (auto* x = std::get_if<float>(&a))
+        if (auto* y = std::get_if<float>(&b)) return *x > *y;
+    return false;
+}
+
+// Lays the changes made while the file could not be used over what it holds. A key that only
+// grows keeps the file's value when that is larger: memory that started without the file's
+// values must not write a smaller best over a larger one.
 void MergePending(PrefsState& s, PrefsMap loaded) {
     if (s.clearAll) return;  // memory holds everything: the file's rows all go
     for (const auto& key : s.dirty) {
         auto it = s.values.find(key);
-        if (it == s.values.end())
+        if (it == s.values.end()) {
             loaded.erase(key);
-        else
-            loaded.insert_or_assign(key, it->second);
+            continue;
+        }
+        auto stored = loaded.find(key);
+        if (stored != loaded.end() && Prefs::onlyGrows && Prefs::onlyGrows(key) &&
+            Larger(stored->second, it->second))
+            continue;
+        loaded.insert_or_assign(key, it->second);
     }
     s.values = std::move(loaded);
 }
@@ -63,7 +79,7 @@ void ReportOpen(const PrefsOpenReport& report, bool writable) {
 bool RetryOpenLocked(PrefsState& s) {
     PrefsMap loaded;
     PrefsOpenReport report;
-    s.db = PrefsDb::Open(s.retryPath, loaded, report, 1);
+    s.db = PrefsDb::Open(s.retryPath, loaded, report, true);
     ReportOpen(report, s.db != nullptr);
     if (!s.db) return false;
     Log::Infof("Prefs: the store {} can be written again", s.retryPath);

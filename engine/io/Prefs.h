@@ -19,6 +19,7 @@
 // - Safe to call from any thread (one lock); the game calls it from the main thread.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,11 @@ public:
     // prefs.db.bak (the SQLite backup API). False when the save or the copy failed (logged).
     static bool Backup();
     static size_t PendingChangeCount();  // keys changed since the last successful Save
+
+    // Keys whose value only grows (bests, unlocks, counters), as the game names them. When
+    // changes made while the file could not be read meet the file's values, such a key keeps
+    // the larger of the two. Unset: the changes win.
+    static inline std::function<bool(std::string_view key)> onlyGrows;
 };
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -255,14 +254,15 @@ PrefsMap PrefsDb::ReadRows(const std::string& path) {
 }
 
 std::unique_ptr<PrefsDb> PrefsDb::Open(const std::string& path, PrefsMap& values,
-                                       PrefsOpenReport& report, int attempts) {
+                                       PrefsOpenReport& report, bool retry) {
     report = {};
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) Files::MakeDirs(path.substr(0, slash));
 
     std::unique_ptr<PrefsDb> db(new PrefsDb(path));
     OpenResult result = OpenResult::Failed;
-    for (int attempt = 0; attempt < std::max(attempts, 1); ++attempt) {
+    const int attempts = retry ? 1 : 3;  // a transient read error or lock gets two more tries
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         result = db->TryOpen(values, false);
         if (result != OpenResult::Failed) break;
     }
@@ -272,6 +272,10 @@ std::unique_ptr<PrefsDb> PrefsDb::Open(const std::string& path, PrefsMap& values
         // Nothing says the file is bad: leave it exactly as it is, and read what can be read.
         report.problem = db->LastProblem();
         report.detail = db->LastError();
+        if (retry) {
+            Log::Debugf("Prefs: the store {} still cannot be written: {}", path, report.detail);
+            return nullptr;
+        }
         Log::Errorf("Prefs: cannot write the store {} ({}: {}); it is left untouched", path,
                     SaveStatus::Name(report.problem), report.detail);
         if (Files::IsFile(path)) {

@@ -61,8 +61,10 @@ public:
     // be (report.readOnlyValues), and null comes back. A damaged file is salvaged: every row that
     // can still be read, then the backup for the rest, go into a fresh store, and the damaged one
     // is kept aside (path + ".corrupt-<n>").
+    // `retry`: one more try at a file that could not be written before: one attempt, failures
+    // at debug level, nothing read when it still cannot be written.
     static std::unique_ptr<PrefsDb> Open(const std::string& path, PrefsMap& values,
-                                         PrefsOpenReport& report, int attempts = 3);
+                                         PrefsOpenReport& report, bool retry = false);
     // Renames the file (and its WAL) aside; returns the new name, or "" when that failed.
     static std::string SetAside(const std::string& path);
     static std::string BackupPath(const std::string& path) { return path + ".bak"; }

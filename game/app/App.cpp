@@ -261,6 +261,7 @@ int RunApp(const CommandLine& given) {
     Settings::Load();
     if (!o.remoteConfig.empty()) Settings::Override("remote_config", o.remoteConfig);
     GameConfig::LoadDeploymentSettings();
+    GameStatic::InstallStoreRules();
     Prefs::OpenDefault();
     if (!o.ads.empty()) AdsManager::ApplyCommandLineMode(o.ads);
 

@@ -108,6 +108,11 @@ public:
     // ---- scores ----
     // Stores `score` only when above the stored best; true when stored.
     static bool saveHighScore(std::string_view id, int score);
+    // Keys whose stored value only grows: bests and stars, unlocks, the week unlock, the unlock
+    // and play counters. Given to the store (engine::Prefs::onlyGrows) by InstallStoreRules, so
+    // a store that comes back after a failure never takes a smaller value over a larger one.
+    static bool OnlyGrows(std::string_view key);
+    static void InstallStoreRules();
     static int getHighScore(std::string_view id);
     // Stars are at most 3; stored only when above the stored best.
     static bool saveHighScoreStar(std::string_view songId, int star);

@@ -58,6 +58,21 @@ bool GameStatic::isSetupStatusListSong(int version) {
     return Prefs::GetInt(PrefKeys::SETUP_SONG_DATA_VERSION, 0) >= version;
 }
 
+// ---- the store's rules ----
+bool GameStatic::OnlyGrows(std::string_view key) {
+    for (const char* prefix : {PrefKeys::HIGH_SCORE, PrefKeys::UNLOCK_SONG, PrefKeys::UNLOCK_CHAR2,
+                               PrefKeys::UNLOCK_BALL})
+        if (key.starts_with(prefix)) return true;
+    for (const char* whole : {PrefKeys::CURRENT_WEEK_UNLOCK, PrefKeys::TOTAL_NUMBER_SONG_UNLOCK,
+                              PrefKeys::SETUP_SONG_DATA_VERSION, PrefKeys::NUMBER_TIME_PLAY_GAME,
+                              PrefKeys::NUMBER_TIME_PLAY_SONG, PrefKeys::HIGH_NUMBER})
+        if (key == whole) return true;
+    return false;
+}
+void GameStatic::InstallStoreRules() {
+    Prefs::onlyGrows = &GameStatic::OnlyGrows;
+}
+
 // ---- scores ----
 bool GameStatic::saveHighScore(std::string_view id, int score) {
     std::string key = Key(PrefKeys::HIGH_SCORE, id);

@@ -16,9 +16,9 @@ const char* ReasonText(SaveProblem problem) {
         case SaveProblem::DiskFull:
             return "bộ nhớ đã đầy";
         case SaveProblem::ReadOnly:
-            return "không có quyền ghi vào thư mục dữ liệu";
+            return "không có quyền ghi";
         case SaveProblem::Locked:
-            return "dữ liệu đang bị một chương trình khác giữ";
+            return "bị chương trình khác khóa";
         case SaveProblem::IoError:
         case SaveProblem::None:
             break;
@@ -38,15 +38,14 @@ SaveNoticeToasts* SaveNoticeToasts::Place() {
 std::string SaveNoticeToasts::TextFor(const SaveNotice& notice) {
     switch (notice.kind) {
         case SaveNotice::Kind::CannotSave:
-            return std::string("Không lưu được tiến trình: ") + ReasonText(notice.problem) +
-                   ". Điểm vẫn được giữ trong lúc chơi.";
+            // One line of a toast: the reason, short; the log has the details.
+            return std::string("Không lưu được tiến trình: ") + ReasonText(notice.problem);
         case SaveNotice::Kind::SavingAgain:
             return "Đã lưu lại được tiến trình.";
         case SaveNotice::Kind::Recovered: {
             const int total = notice.salvaged + notice.fromBackup;
-            if (total == 0) return "Dữ liệu bị hỏng và không khôi phục được.";
-            std::string text =
-                "Dữ liệu bị hỏng đã được khôi phục: " + std::to_string(total) + " mục";
+            if (total == 0) return "Dữ liệu bị hỏng, không khôi phục được.";
+            std::string text = "Đã khôi phục " + std::to_string(total) + " mục dữ liệu";
             if (notice.fromBackup > 0)
                 text += " (" + std::to_string(notice.fromBackup) + " từ bản sao lưu)";
             return text + ".";

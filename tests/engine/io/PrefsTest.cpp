@@ -294,6 +294,34 @@ TEST_F(PrefsTest, OrdinaryErrorsAtOpenLeaveAGoodStoreUntouched) {
     }
 }
 
+// A store that could not even be read at start: the game ran on defaults, so a best it wrote
+// meanwhile may be smaller than the stored one. When the file comes back, a key that only grows
+// keeps the larger value; other changes (a setting) win as they are.
+TEST_F(PrefsTest, AStoreThatComesBackNeverTakesASmallerBest) {
+    ASSERT_TRUE(Prefs::Open(path_));
+    Prefs::SetInt("high_score_song", 900);
+    Prefs::SetInt("music", 1);
+    Prefs::Close();
+    Prefs::onlyGrows = [](std::string_view key) { return key.starts_with("high_score_"); };
+    {
+        test::FaultyVfs vfs;
+        vfs.refuseOpens = true;
+        EXPECT_FALSE(Prefs::Open(path_));
+        EXPECT_EQ(Prefs::GetInt("high_score_song"), 0);  // nothing could be read
+        Prefs::SetInt("high_score_song", 300);
+        Prefs::SetInt("high_score_other", 50);
+        Prefs::SetInt("music", 0);
+        EXPECT_FALSE(Prefs::Save());
+    }
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(Prefs::GetInt("high_score_song"), 900);
+    EXPECT_EQ(Prefs::GetInt("high_score_other"), 50);
+    EXPECT_EQ(Prefs::GetInt("music"), 0);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("high_score_song"), 900);
+    Prefs::onlyGrows = nullptr;
+}
+
 TEST_F(PrefsTest, FailedSavesKeepTheValuesAndSayWhyOnceThenSayWhenSavingWorksAgain) {
     test::FaultyVfs vfs;  // the store's connection goes through it from its open on
     ASSERT_TRUE(Prefs::Open(path_));

@@ -11,10 +11,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Settings::Reset();
-    engine::Settings::SetDefault("backend_secret", "s3cret", true);
     engine::Settings::LoadFrom(brindle::fuzz::WriteScratch(data, size, "settings.json"));
-    for (const char* key : {"remote_config", "backend_url", "backend_secret", "fps", "volume",
-                            "ads", "a", ""}) {
+    for (const char* key :
+         {"remote_config", "backend_url", "backend_secret", "fps", "volume", "ads", "a", ""}) {
         engine::Settings::GetString(key);
         engine::Settings::GetInt(key, 1);
         engine::Settings::GetFloat(key, 1.5f);

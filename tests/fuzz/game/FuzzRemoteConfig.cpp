@@ -3,20 +3,20 @@
 #include <cstdint>
 
 #include "engine/services/RemoteConfigService.h"
-#include "engine/services/ServicesPump.h"
 #include "game/progress/RemoteValues.h"
+#include "tests/fuzz/FuzzEngine.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brindle::fuzz::QuietLog();
+    brindle::fuzz::FuzzEngine();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    engine::FileRemoteConfigService service(
-        brindle::fuzz::WriteScratch(data, size, "remote.json"));
+    engine::FileRemoteConfigService service(brindle::fuzz::WriteScratch(data, size, "remote.json"));
     service.Start();
-    engine::ServicesPump::Get().Deliver();  // the next frame: the file is read
+    brindle::fuzz::FuzzEngine().Step();  // the next frame: the file is read
     if (!service.IsReady()) __builtin_trap();
     for (const char* key : {"NATUSONG", "OBOXT", "DBSPEED", "MAXHEL", "brColor", "LINEPOSY", "a"}) {
         const std::string value = service.GetString(key);

@@ -2,22 +2,17 @@
 // their sheets and controllers, the start, end and lose sequences, tap area and tile art, built
 // into a scene the way a session builds its stage.
 #include <cstdint>
-#include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Json.h"
-#include "engine/testing/Harness.h"
 #include "game/session/stage/StageBuilder.h"
+#include "tests/fuzz/FuzzEngine.h"
 #include "tests/fuzz/FuzzSupport.h"
-
-namespace {
-std::unique_ptr<engine::Harness> harness;
-}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brindle::fuzz::QuietLog();
-    harness = std::make_unique<engine::Harness>();
+    brindle::fuzz::FuzzEngine();
     return 0;
 }
 
@@ -27,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* root = engine::GameObject::Create("FuzzRoot");
     brindle::StageBuilder::Build(*stage, root->transform(), "fuzz");
     engine::Destroy(root);
-    harness->Step();  // the stage's components wake, run a frame, and go with the root
+    brindle::fuzz::FuzzEngine()
+        .Step();  // the stage's components wake, run a frame, and go with the root
     return 0;
 }

@@ -133,8 +133,7 @@ TEST_F(ToastTest, SaveNoticesFromTheEngineAreShownOnceEachInTurn) {
     h.Step();
     auto* toast = holder->GetComponentInChildren<Toast>();
     ASSERT_NE(toast, nullptr);
-    EXPECT_EQ(toast->text->text,
-              "Không lưu được tiến trình: bộ nhớ đã đầy. Điểm vẫn được giữ trong lúc chơi.");
+    EXPECT_EQ(toast->text->text, "Không lưu được tiến trình: bộ nhớ đã đầy");
     EXPECT_EQ(notices->waiting(), 1u);
     h.StepSeconds(Toast::RISE_SECONDS + 0.1);
     toast = holder->GetComponentInChildren<Toast>();
@@ -144,11 +143,10 @@ TEST_F(ToastTest, SaveNoticesFromTheEngineAreShownOnceEachInTurn) {
 
     using Kind = engine::SaveNotice::Kind;
     EXPECT_EQ(brindle::SaveNoticeToasts::TextFor({Kind::Recovered, {}, {}, 80, 30}),
-              "Dữ liệu bị hỏng đã được khôi phục: 110 mục (30 từ bản sao lưu).");
+              "Đã khôi phục 110 mục dữ liệu (30 từ bản sao lưu).");
     EXPECT_EQ(brindle::SaveNoticeToasts::TextFor({Kind::Recovered, {}, {}, 0, 0}),
-              "Dữ liệu bị hỏng và không khôi phục được.");
+              "Dữ liệu bị hỏng, không khôi phục được.");
     EXPECT_EQ(brindle::SaveNoticeToasts::TextFor(
                   {Kind::CannotSave, engine::SaveProblem::Locked, {}, 0, 0}),
-              "Không lưu được tiến trình: dữ liệu đang bị một chương trình khác giữ. Điểm vẫn "
-              "được giữ trong lúc chơi.");
+              "Không lưu được tiến trình: bị chương trình khác khóa");
 }
