@@ -9,6 +9,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/testing/Harness.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace brindle::fuzz {
 
@@ -17,7 +18,8 @@ inline engine::Harness& FuzzEngine() {
         engine::HarnessOptions options;
         options.tempDataDir = false;
         auto* h = new engine::Harness(options);
-        const std::string dir = "/tmp/brindle-fuzz-" + std::to_string(::getpid()) + "-data";
+        const std::string dir =
+            brindle::fuzz::ScratchRoot() + "/brindle-fuzz-" + std::to_string(::getpid()) + "-data";
         engine::Files::MakeDirs(dir);
         engine::Paths::SetPersistentDataPath(dir);
         return h;

@@ -19,15 +19,20 @@ inline void QuietLog() {
     engine::Log::SetConsoleLevel(static_cast<engine::LogLevel>(99));
 }
 
+// Memory-backed where the machine has it: a file made for every input must not wait on a disk.
+inline std::string ScratchRoot() {
+    return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
 inline std::string_view Text(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// A file of this process's own under /tmp holding the input (readers that take a path).
+// A file of this process's own (in ScratchRoot) holding the input (readers that take a path).
 inline const std::string& WriteScratch(const uint8_t* data, size_t size,
                                        const char* name = "input") {
     static std::string path;
-    path = "/tmp/brindle-fuzz-" + std::to_string(::getpid()) + "-" + name;
+    path = ScratchRoot() + "/brindle-fuzz-" + std::to_string(::getpid()) + "-" + name;
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size > 0) std::fwrite(data, 1, size, f);
         std::fclose(f);

@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brindle::fuzz::QuietLog();
-    const std::string dir = "/tmp/brindle-fuzz-" + std::to_string(::getpid()) + "-data";
+    const std::string dir =
+        brindle::fuzz::ScratchRoot() + "/brindle-fuzz-" + std::to_string(::getpid()) + "-data";
     engine::Files::MakeDirs(dir);
     engine::Paths::SetPersistentDataPath(dir);
     return 0;
