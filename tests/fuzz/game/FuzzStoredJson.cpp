@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/io/Prefs.h"
+#include "game/catalogue/OnlineSongs.h"
 #include "game/catalogue/Song.h"
 #include "game/progress/StoreValues.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto record = brindle::StoreValues::GetJsonObject("song_info_fuzz")) {
         if (!record->is_object()) __builtin_trap();
         brindle::Song::FromJson(*record);
+        brindle::OnlineSongs::FromSongInfo("fuzz", *record, true);
     }
     engine::Prefs::SetString("list_ads", text);
     auto ads = brindle::StoreValues::GetJsonArray("list_ads");
