@@ -374,7 +374,7 @@ int RunApp(const CommandLine& given) {
     std::fflush(stdout);
     Prefs::Save();
     engine.Shutdown();
-    Prefs::Close();  // what the last objects wrote, and the write-ahead log emptied into the file
+    Prefs::Close();    // what the last objects wrote, and the write-ahead log emptied into the file
     Log::SetFile("");  // flushed and closed
     return status;
 }
