@@ -1,6 +1,6 @@
 #pragma once
-// SHA-256 (OpenSSL): the checksums of the files a client downloads, and the comparison of
-// secrets in constant time.
+// SHA-256 (engine/io/Digest.h, shared with the game's downloads): the checksums of the files a
+// client downloads, and the comparison of secrets in constant time.
 #include <array>
 #include <string>
 #include <string_view>

@@ -1,11 +1,17 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -45,11 +51,46 @@ std::string Describe(const HttpRequestState& s) {
     return std::string(MethodName(s.ask.method)) + " " + MaskSecrets(s.ask.url, s.ask.secrets);
 }
 
-void Fail(HttpRequestState& s, std::string error) {
+// The first byte of a "Content-Range: bytes a-b/c" value; nullopt when it is not one.
+std::optional<uint64_t> ContentRangeStart(std::string_view v) {
+    if (v.substr(0, 6) != "bytes ") return std::nullopt;
+    v.remove_prefix(6);
+    uint64_t first = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), first);
+    if (ec != std::errc() || end == v.data() + v.size() || *end != '-') return std::nullopt;
+    return first;
+}
+
+void Fail(HttpRequestState& s, std::string error, HttpFailure kind = HttpFailure::Other) {
     s.outcome = HttpOutcome::ConnectionError;
+    s.failure = kind;
     s.status = 0;
     s.error = MaskSecrets(error, s.ask.secrets);
     s.done = true;
+}
+
+HttpFailure FailureOf(CURL* easy, int curlCode) {
+    switch (curlCode) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HttpFailure::NoRoute;
+        case CURLE_COULDNT_CONNECT: {
+            long osErrno = 0;
+            curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+            return osErrno == ENETUNREACH || osErrno == EHOSTUNREACH || osErrno == ENETDOWN
+                       ? HttpFailure::NoRoute
+                       : HttpFailure::Refused;
+        }
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpFailure::TimedOut;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+            return HttpFailure::Broken;
+        default:
+            return HttpFailure::Other;
+    }
 }
 
 }  // namespace
@@ -62,21 +103,86 @@ struct HttpClient::Transfer {
     uint64_t maxBytes = 0;
     bool tooLarge = false;
     char errbuf[CURL_ERROR_SIZE] = {};
+    // saveTo: where the body goes, chosen at its first byte (or at the end of an empty one).
+    bool sinkChosen = false;
+    int fd = -1;
+    std::string sinkError;  // set: the transfer was stopped for this reason
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
         if (headers) curl_slist_free_all(headers);
+        if (fd >= 0) ::close(fd);
+    }
+
+    // A successful answer to a download goes to its file: appended for the 206 part that was
+    // asked for, from the start for a whole answer. Anything else stays in memory.
+    bool ChooseSink() {
+        sinkChosen = true;
+        HttpRequestState& s = *state;
+        long code = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        s.expected = length;
+        if (s.ask.saveTo.empty() || code < 200 || code >= 300) return true;
+        uint64_t from = 0;
+        if (code == 206) {
+            auto it = s.headers.find("content-range");
+            auto start = it == s.headers.end() ? std::nullopt : ContentRangeStart(it->second);
+            if (s.ask.resumeFrom == 0 || start != s.ask.resumeFrom) {
+                sinkError = "the server sent another part of the file than the one asked for";
+                return false;
+            }
+            from = s.ask.resumeFrom;
+        }
+        fd = ::open(s.ask.saveTo.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(from)) != 0 ||
+            ::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) {
+            sinkError = "cannot write " + s.ask.saveTo + ": " + std::strerror(errno);
+            return false;
+        }
+        s.savedFrom = from;
+        return true;
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         size_t n = size * count;
-        if (t->state->body.size() + n > t->maxBytes) {
+        HttpRequestState& s = *t->state;
+        if (!t->sinkChosen && !t->ChooseSink()) return 0;  // makes curl stop with a write error
+        if (s.received + n > t->maxBytes) {
             t->tooLarge = true;
-            return 0;  // makes curl stop with a write error
+            return 0;
         }
-        t->state->body.append(data, n);
+        if (t->fd >= 0) {
+            for (size_t done = 0; done < n;) {
+                ssize_t w = ::write(t->fd, data + done, n - done);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) {
+                    t->sinkError = "cannot write " + s.ask.saveTo + ": " + std::strerror(errno);
+                    return 0;
+                }
+                done += static_cast<size_t>(w);
+            }
+        } else {
+            s.body.append(data, n);
+        }
+        s.received += n;
         return n;
+    }
+
+    // The end of a download: an empty answer still makes its file; a whole one is flushed to
+    // the disk before the caller renames it into place.
+    bool CloseSink() {
+        if (state->ask.saveTo.empty()) return true;
+        if (!sinkChosen && !ChooseSink()) return false;
+        if (fd < 0) return true;
+        const bool synced = ::fsync(fd) == 0;
+        const int err = errno;
+        ::close(fd);
+        fd = -1;
+        if (!synced) sinkError = "cannot write " + state->ask.saveTo + ": " + std::strerror(err);
+        return synced;
     }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -151,8 +257,20 @@ std::span<const uint8_t> HttpRequest::bytes() const {
 const std::string& HttpRequest::error() const {
     return state_ ? state_->error : kEmpty;
 }
+HttpFailure HttpRequest::failure() const {
+    return state_ ? state_->failure : HttpFailure::Other;
+}
 const std::string& HttpRequest::url() const {
     return state_ ? state_->ask.url : kEmpty;
+}
+uint64_t HttpRequest::bytesReceived() const {
+    return state_ ? state_->received : 0;
+}
+int64_t HttpRequest::bytesExpected() const {
+    return state_ ? state_->expected : -1;
+}
+uint64_t HttpRequest::savedFrom() const {
+    return state_ ? state_->savedFrom : 0;
 }
 std::string HttpRequest::header(std::string_view name) const {
     if (!state_) return {};
@@ -308,6 +426,12 @@ void HttpClient::StartTransfer(const std::shared_ptr<HttpRequestState>& s) {
 
     for (auto& [name, value] : s->ask.headers)
         t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    if (!s->ask.saveTo.empty() && s->ask.resumeFrom > 0) {
+        const std::string range = "Range: bytes=" + std::to_string(s->ask.resumeFrom) + "-";
+        t->headers = curl_slist_append(t->headers, range.c_str());
+        if (!s->ask.ifRange.empty())
+            t->headers = curl_slist_append(t->headers, ("If-Range: " + s->ask.ifRange).c_str());
+    }
     if (s->ask.method == HttpMethod::Post) {
         // The body is copied into curl at once, so the caller's string may go away.
         curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -331,6 +455,11 @@ void HttpClient::StartTransfer(const std::shared_ptr<HttpRequestState>& s) {
 void HttpClient::FinishTransfer(Transfer& t, int curlCode) {
     HttpRequestState& s = *t.state;
     if (s.done) return;  // aborted meanwhile
+    if (curlCode == CURLE_OK && !t.CloseSink()) curlCode = CURLE_WRITE_ERROR;
+    if (t.fd >= 0) {
+        ::close(t.fd);  // a transfer cut short: what arrived stays for a resume
+        t.fd = -1;
+    }
     if (curlCode == CURLE_OK) {
         long code = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
@@ -347,10 +476,11 @@ void HttpClient::FinishTransfer(Transfer& t, int curlCode) {
     }
     std::string why = t.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED
                           ? "answer larger than " + std::to_string(t.maxBytes) + " bytes"
-                      : t.errbuf[0] ? std::string(t.errbuf)
-                                    : std::string(curl_easy_strerror(CURLcode(curlCode)));
+                      : !t.sinkError.empty() ? t.sinkError
+                      : t.errbuf[0]          ? std::string(t.errbuf)
+                                             : std::string(curl_easy_strerror(CURLcode(curlCode)));
     s.body.clear();
-    Fail(s, why);
+    Fail(s, why, FailureOf(t.easy, curlCode));
     Log::Debugf("HTTP {} failed: {}", Describe(s), s.error);
 }
 
@@ -381,7 +511,16 @@ void HttpClient::FinishLocal(LocalJob& job) {
         Fail(s, "could not read file: " + addr.path);
         return;
     }
-    s.body.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    s.received = bytes->size();
+    s.expected = static_cast<int64_t>(bytes->size());
+    if (!s.ask.saveTo.empty()) {
+        if (!Files::WriteBytes(s.ask.saveTo, *bytes)) {
+            Fail(s, "cannot write " + s.ask.saveTo);
+            return;
+        }
+    } else {
+        s.body.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    }
     s.status = 200;
     s.outcome = HttpOutcome::Ok;
     s.done = true;

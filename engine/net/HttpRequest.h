@@ -32,6 +32,17 @@ enum class HttpOutcome {
 
 const char* HttpOutcomeName(HttpOutcome o);
 
+// Why a request got no answer (a ConnectionError), as far as the transport can tell: the
+// difference between "no network" and "the server is down" that a player is told.
+enum class HttpFailure {
+    None,      // answered (or still in flight)
+    NoRoute,   // no network: the name did not resolve, or the network or host is unreachable
+    Refused,   // the host said no: nothing listens on that port
+    TimedOut,  // no connection, or no progress, within the time allowed
+    Broken,    // the connection broke during the answer (a download cut short)
+    Other,     // anything else: a bad address, a file that cannot be read, aborted
+};
+
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequestSpec {
@@ -48,6 +59,19 @@ struct HttpRequestSpec {
     // Strings masked as "***" in every log line and error text about this request (keys,
     // tokens). They are also registered with Log::AddSecret.
     std::vector<std::string> secrets;
+
+    // Downloads straight to a file. When set, the body of a successful answer (2xx) goes to
+    // this file as it arrives instead of into memory (text() stays empty); an error answer's
+    // body is kept in memory as usual and the file is not touched. A transfer cut short leaves
+    // what arrived in the file, so the caller can resume it; the file is never renamed or
+    // checked here.
+    std::string saveTo;
+    // With saveTo: ask for the bytes from this offset on ("Range: bytes=N-", plus "If-Range"
+    // with ifRange when set). A 206 that starts exactly there is appended to the file (cut to
+    // resumeFrom first); a 200 — the server ignored the range, or the file changed — replaces
+    // the file from its start; a 206 for another start fails.
+    uint64_t resumeFrom = 0;
+    std::string ifRange;  // the ETag the first part came with
 };
 
 // Replaces every occurrence of each non-empty secret in `text` by "***" (longest first, so a
@@ -68,9 +92,17 @@ public:
     const std::string& text() const;  // the body as received
     std::span<const uint8_t> bytes() const;  // the same body as bytes
     const std::string& error() const;        // why it failed; secrets masked; "" if Ok
+    HttpFailure failure() const;             // the kind of a ConnectionError
     const std::string& url() const;          // the address asked for (unmasked)
     // A response header by name (any case); "" when absent.
     std::string header(std::string_view name) const;
+    // Progress, readable while the request runs: body bytes received by this request so far,
+    // and the answer's announced body length (-1 while unknown or not announced). A download
+    // resumed with a 206 counts only the new part in both; savedFrom() is where it starts in
+    // the file (0 for a whole answer).
+    uint64_t bytesReceived() const;
+    int64_t bytesExpected() const;
+    uint64_t savedFrom() const;
     // Stops the request: it ends as a ConnectionError "aborted" and never calls back.
     void Abort();
 
@@ -119,7 +151,11 @@ struct HttpRequestState {
     long status = 0;
     std::string body;
     std::string error;
+    HttpFailure failure = HttpFailure::None;
     std::map<std::string, std::string> headers;  // lower-case names
+    uint64_t received = 0;                       // body bytes so far
+    int64_t expected = -1;                       // announced body length; -1 unknown
+    uint64_t savedFrom = 0;  // saveTo: where this answer's bytes start in the file
     bool abortRequested = false;
     bool done = false;
 };
