@@ -32,15 +32,21 @@ struct ReplyCase {
 
 TEST_F(BackendTest, EveryOperationReadsTheReplyTable) {
     const std::string list = R"({"new_version":3,"list_songs":[],"list_ids":[]})";
-    const std::string banner = R"({"url":"https://b.example","imageUrl":"https://b/i.png","text":"Hi"})";
+    const std::string banner =
+        R"({"url":"https://b.example","imageUrl":"https://b/i.png","text":"Hi"})";
     const ReplyCase cases[] = {
         {"a chart, a list, a banner", 200, "", {true, true, true}},
-        {"'No have function' inside a longer text", 200,
-         "Error: No have function for this request", {false, false, false}},
+        {"'No have function' inside a longer text",
+         200,
+         "Error: No have function for this request",
+         {false, false, false}},
         {"'No have function' with 404", 404, "No have function", {false, false, false}},
         {"{}", 200, "{}", {false, true, false}},
         {"JSON that is not an object", 200, "[1,2,3]", {false, false, false}},
-        {"an HTML page", 200, "<html><body>Service Unavailable</body></html>", {false, false, false}},
+        {"an HTML page",
+         200,
+         "<html><body>Service Unavailable</body></html>",
+         {false, false, false}},
         {"empty", 200, "", {false, false, false}},
         {"500 with a good body", 500, "", {false, false, false}},
         {"403 with a good body", 403, "", {false, false, false}},
@@ -57,8 +63,8 @@ TEST_F(BackendTest, EveryOperationReadsTheReplyTable) {
         ASSERT_EQ(fake->sent.size(), 3u);
         // The first case answers each operation with its own good reply.
         const bool good = std::string(c.name) == "a chart, a list, a banner";
-        for (const std::string& text : {good ? std::string(kChart) : c.text,
-                                        good ? list : c.text, good ? banner : c.text}) {
+        for (const std::string& text :
+             {good ? std::string(kChart) : c.text, good ? list : c.text, good ? banner : c.text}) {
             if (c.status == 0)
                 fake->NoAnswer(engine::HttpFailure::Refused);
             else
@@ -141,9 +147,12 @@ TEST_F(BackendTest, SongListStoresObjectEntriesWithSafeIdsBeforeItReportsTrue) {
 
 TEST_F(BackendTest, ABadReplyNeverReplacesAGoodChart) {
     ASSERT_TRUE(ImageDownloader::writeText("/song-a.json", kLongChart));
-    for (auto [status, text] : std::vector<std::pair<long, std::string>>{
-             {500, kChart}, {200, "<html>502 Bad Gateway</html>"}, {200, "{\"song\":1}"},
-             {200, "{\"g1\":{}}"}, {404, ""}}) {
+    for (auto [status, text] :
+         std::vector<std::pair<long, std::string>>{{500, kChart},
+                                                   {200, "<html>502 Bad Gateway</html>"},
+                                                   {200, "{\"song\":1}"},
+                                                   {200, "{\"g1\":{}}"},
+                                                   {404, ""}}) {
         std::optional<bool> ok;
         helper().RQGetSongData("song-a", [&](bool r) { ok = r; });
         fake->Answer(status, text);
