@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -32,7 +33,9 @@
 #include "engine/ui/DebugConsoleOverlay.h"
 #include "game/ads/AdsManager.h"
 #include "game/app/GalleryScene.h"
+#include "game/app/OnlineSongRun.h"
 #include "game/app/RunWatch.h"
+#include "game/catalogue/GSRestAPI.h"
 #include "game/catalogue/SongData.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
@@ -211,6 +214,22 @@ void WriteResultJson(const std::string& path, const SessionResult& r, const Sync
     out << j.dump(2) << "\n";
 }
 
+// An id the built-in song list does not have: an online song, or no song at all.
+bool IsListedSong(const std::string& id) {
+    if (LevelController* level = LevelController::ins())
+        for (const SongRef& s : level->Songs())
+            if (s && s->id == id) return true;
+    return false;
+}
+
+// The level state for an online song: free play, the song alone.
+void StartOnlineRun(const CommandLine& o, const SongRef& song) {
+    if (LevelController* level = LevelController::ins()) {
+        level->gameDifficultMode = DifficultyOf(o.difficulty);
+        level->StartGame(LevelController::GameMode::FreePlay, song);
+    }
+}
+
 // A session straight from the command line (a song, a mode or the bot asked for); otherwise
 // the game opens on its menus like on a phone.
 bool WantsDirectSession(const CommandLine& o) {
@@ -260,6 +279,7 @@ int RunApp(const CommandLine& given) {
     Files::RemoveLeftoverTemps(dataDir);
     Settings::Load();
     if (!o.remoteConfig.empty()) Settings::Override("remote_config", o.remoteConfig);
+    if (!o.backend.empty()) Settings::Override(GSRestAPI::SETTING_BASE_URL, o.backend);
     GameConfig::LoadDeploymentSettings();
     GameStatic::InstallStoreRules();
     Prefs::OpenDefault();
@@ -301,6 +321,8 @@ int RunApp(const CommandLine& given) {
     RegisterScenes();
     RunWatch* watch = nullptr;
     SyncReport* sync = nullptr;
+    OnlineSongRun* online = nullptr;  // --song of an online song: fetched before the session
+    bool onlineFailed = false;
     const bool direct = !o.gallery && WantsDirectSession(o);
     if (o.gallery) {
         SceneManager::LoadScene(GALLERY_SCENE);
@@ -318,18 +340,36 @@ int RunApp(const CommandLine& given) {
         if (!SceneManager::LoadPending()) SceneManager::LoadScene(first);
     } else {
         GameScene::EnsureKeptObjects();
-        if (!StartRun(o)) {
-            engine.Shutdown();
-            return 2;
+        auto enterSession = [&] {
+            for (const std::string& line : o.console) DebugConsoleOverlay::RunStartupCommand(line);
+            LaneKeys::Install();
+            if (o.bot) SessionBot::Install(o.botMiss);
+            if (o.syncReport || !o.resultJson.empty()) sync = SyncReport::Install();
+            watch = RunWatch::Install(o);
+            if (!o.screenshotDir.empty())
+                watch->onMoment = [&shots](const std::string& m) { shots.RequestMoment(m); };
+            SceneManager::LoadScene(GameScene::SCENE_NAME);
+        };
+        if (!o.song.empty() && !IsListedSong(o.song)) {
+            // Not built in: an online song, brought onto the device first when it is not there.
+            online = OnlineSongRun::Install(
+                o.song,
+                [&o, enterSession](SongRef song) {
+                    StartOnlineRun(o, song);
+                    enterSession();
+                },
+                [&onlineFailed](const std::string& why) {
+                    std::fprintf(stderr, "brindle: %s\n", why.c_str());
+                    onlineFailed = true;
+                    Application::Quit();
+                });
+        } else {
+            if (!StartRun(o)) {
+                engine.Shutdown();
+                return 2;
+            }
+            enterSession();
         }
-        for (const std::string& line : o.console) DebugConsoleOverlay::RunStartupCommand(line);
-        LaneKeys::Install();
-        if (o.bot) SessionBot::Install(o.botMiss);
-        if (o.syncReport || !o.resultJson.empty()) sync = SyncReport::Install();
-        watch = RunWatch::Install(o);
-        if (!o.screenshotDir.empty())
-            watch->onMoment = [&shots](const std::string& m) { shots.RequestMoment(m); };
-        SceneManager::LoadScene(GameScene::SCENE_NAME);
     }
     SceneManager::ProcessPendingLoad();  // built before the first frame is drawn
 
@@ -347,6 +387,12 @@ int RunApp(const CommandLine& given) {
             clock->Advance(FRAME_SECONDS);
             if (audio) audio->RenderSeconds(FRAME_SECONDS);
             engine.RunFrame();
+            if (online && online->busy()) {
+                // A download runs at the network's pace, not the manual clock's: wait for it
+                // without spinning, and without counting it against the session's time.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
             ++n;
         }
     } else {
@@ -357,7 +403,9 @@ int RunApp(const CommandLine& given) {
     shots.SaveLast();
 
     int status = shots.failed() ? EXIT_SCREENSHOT_FAILED : 0;
-    if (direct) {
+    if (onlineFailed) {
+        status = 2;
+    } else if (direct) {
         if (GameController* gc = GameController::THIS.get())
             if (GameController::lastResult.outcome == "playing") gc->FillResult("playing");
         const SessionResult& r = GameController::lastResult;

@@ -98,7 +98,9 @@ const std::vector<Option>& Options() {
              c.scene = v;
              return true;
          }},
-        {"--song", "ID", "start a session of this song directly (e.g. tutorial)",
+        {"--song", "ID",
+         "start a session of this song directly (e.g. tutorial; an online song's id downloads "
+         "it first when it is not on the device)",
          [](CommandLine& c, const std::string& v, std::string* e) {
              if (v.empty()) {
                  *e = "--song needs a song id";
@@ -182,6 +184,16 @@ const std::vector<Option>& Options() {
                  return false;
              }
              c.remoteConfig = v;
+             return true;
+         }},
+        {"--backend", "URL", "the song service for this run (e.g. http://127.0.0.1:8787)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             const bool http = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+             if (!http || v.size() < 10 || v.find_first_of(" \t\r\n") != std::string::npos) {
+                 *e = "--backend needs an http:// or https:// address, not \"" + v + "\"";
+                 return false;
+             }
+             c.backend = v;
              return true;
          }},
         {"--sync-report", nullptr, "print the A/V sync and peak memory figures at the end",

@@ -14,8 +14,8 @@
 #include "game/session/gameplay/GameController.h"
 #include "game/session/hud/GameResult.h"
 #include "game/session/hud/GameUI.h"
-#include "game/session/tile/BoxBase.h"
 #include "game/session/stage/Dialog.h"
+#include "game/session/tile/BoxBase.h"
 
 namespace brindle {
 

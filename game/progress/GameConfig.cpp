@@ -4,7 +4,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Settings.h"
+#include "game/catalogue/GSHelper.h"
+#include "game/catalogue/GSRestAPI.h"
+#include "game/catalogue/OnlineSongList.h"
 #include "game/catalogue/SongData.h"
+#include "game/progress/DataIOManager.h"
+#include "game/progress/GameStatic.h"
 #include "game/util/AppUtil.h"
 
 namespace brindle {
@@ -89,6 +94,22 @@ void GameConfig::LoadDeploymentSettings() {
     for (const auto& s : LIST_SECRETS) engine::Log::AddSecret(s);
     AppUtil::applicationId = [] { return APP_ID; };
     AppUtil::isDevelopmentBuild = [] { return DEBUG; };
+
+    // The backend client's own address and keys (backend.base_url, backend.api_key, ...), and
+    // where what it brings is kept: the player data store.
+    GSRestAPI::DeclareSettings();
+    GSHelper::storeSongInfo = [](const std::string& id, const nlohmann::json& info) {
+        GameStatic::setSongInfo(id, info);
+    };
+    OnlineSongList::loadSongInfo = [](const std::string& id) {
+        return GameStatic::getSongInfo(id);
+    };
+    OnlineSongList::storeSongs = [](const std::vector<SongRef>& songs) {
+        std::vector<std::string> ids;
+        for (const SongRef& s : songs) ids.push_back(s->id);
+        GameStatic::SetListAllSongsFromServer(ids);
+        DataIOManager::ins().SaveSongs(songs, DataIOManager::LIST_SONGS_YOUTUBE);
+    };
 }
 
 const std::string& GameConfig::MainGameId() {

@@ -118,8 +118,10 @@ public:
     static inline int IS_SHOW_MY_ADS_POPUP = 1;
 
     // Declares the settings above (the credentials as secrets, so their values are masked in
-    // every log line) and copies their current values into the fields. The app calls it once
-    // the command line and settings.json are known; calling it again re-reads them.
+    // every log line) and copies their current values into the fields; declares the backend
+    // client's settings (GSRestAPI) and hands the catalogue the store it keeps the server's
+    // songs in. The app calls it once the command line and settings.json are known; calling
+    // it again re-reads them.
     static void LoadDeploymentSettings();
 
     // MAIN_GAME_ID, taken from the built-in song list's first id while it is still empty.

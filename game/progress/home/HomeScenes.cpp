@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioManager2.h"
+#include "game/catalogue/GSRestAPI.h"
 #include "game/catalogue/SongData.h"
 #include "game/progress/LevelController.h"
 #include "game/progress/RemoteConfig.h"
@@ -38,6 +39,7 @@ void PlaceKeptObjects() {
     AudioManager2::Place();
     AdsManager::Place();
     SaveNoticeToasts::Place();
+    GSRestAPI::Ensure();  // the backend transport, kept across scenes
 }
 
 namespace {

@@ -112,6 +112,13 @@ void GameController::OnDestroy() {
 
 // ---- set-up ----
 
+std::string GameController::StageTemplateFor(const Song& song) {
+    const std::string own = "maps/" + song.id;
+    // Songs from the backend bring no stage of their own: they play on the first song's.
+    if (engine::Templates::Has(own) || !song.IsOnline) return own;
+    return "maps/" + GameConfig::MainGameId();
+}
+
 void GameController::initGame(SongRef song, const std::string&, bool) {
     songID = song->id;
     MusicController* mc = musicController.get();
@@ -127,7 +134,7 @@ void GameController::initGame(SongRef song, const std::string&, bool) {
 
     if (auto* bg = background.get()) {
         engine::GameObject* stageObj =
-            engine::Templates::Instantiate("maps/" + songID, bg->transform());
+            engine::Templates::Instantiate(StageTemplateFor(*song), bg->transform());
         if (stageObj) {
             stageObj->SetActive(true);
             mapData = stageObj->GetComponent<MapData>();

@@ -137,6 +137,9 @@ public:
     void OnApplicationPause(bool paused) override;
 
     // ---- set-up (GameController.cpp) ----
+    // The stage template a song plays on: "maps/" + its id, or for an online song without
+    // one the first built-in song's.
+    static std::string StageTemplateFor(const Song& song);
     void initGame(SongRef song, const std::string& songName = "", bool isSongOnline = false);
     void onSizeChange(float lastSize, float newSize);
     void CalculateDistanceMoving();

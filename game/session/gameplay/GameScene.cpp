@@ -9,6 +9,7 @@
 #include "engine/ui/UIFactory.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioManager2.h"
+#include "game/catalogue/GSRestAPI.h"
 #include "game/catalogue/SongData.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
@@ -109,6 +110,7 @@ void GameScene::EnsureKeptObjects() {
     AudioManager2::Place();
     AdsManager::Place();
     SaveNoticeToasts::Place();
+    GSRestAPI::Ensure();  // the backend transport, kept across scenes
 }
 
 GameController* GameScene::Build() {

@@ -1,0 +1,238 @@
+// Online songs end to end: the real brindle-backend on 127.0.0.1 (a free port) with the composed
+// online songs imported, and the real brindle program headless with the bot. A song downloads
+// with its progress printed, plays to the end with every tile hit and its result is stored;
+// with the service stopped it plays again from the device; a second song whose download the
+// service's stop cuts off leaves nothing in the game's folders and is not downloaded; an id
+// the service does not know and a service that is down end the run with status 2 and why.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "game/catalogue/BackendReplies.h"
+#include "game/catalogue/SongDownload.h"
+#include "game/progress/GameStatic.h"
+#include "tests/e2e/BrindleRun.h"
+#include "tests/engine/net/LoopbackServer.h"
+#include "tests/server/Child.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using brindle_e2e::BrindleIn;
+using brindle_e2e::ReadChartFile;
+using brindle_e2e::RunResult;
+using brindle_e2e::TempDir;
+
+const fs::path kOnline = BRINDLE_ONLINE_DIR;
+constexpr const char* kFirst = "gio-nom_con-dieu-giay-do";  // 66 s, starts at 2.5 s
+constexpr const char* kSecond = "song-bien_chuyen-tau-dem-cuoi";
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// brindle-backend serving a fresh data folder with the online songs, as a child process.
+class Backend {
+public:
+    explicit Backend(const fs::path& dir) : dir_(dir) {
+        EXPECT_EQ(backend::test::RunBackend({"init", dir.string()}), 0);
+        EXPECT_EQ(backend::test::RunBackend({"import", dir.string(), kOnline.string()}), 0);
+        keys_ = nlohmann::json::parse(Slurp(dir / "backend.json"));
+    }
+    // Serves on a free port; the address it printed.
+    std::string Serve() {
+        child_ = std::make_unique<backend::test::Child>(std::vector<std::string>{
+            "serve", "--data", dir_.string(), "--host", "127.0.0.1", "--port", "0", "--quiet"});
+        const std::string line = child_->ReadLine();  // "brindle-backend: serving http://... (data"
+        const auto at = line.find("http://");
+        EXPECT_NE(at, std::string::npos) << line;
+        address_ = line.substr(at, line.find(' ', at) - at);
+        return address_;
+    }
+    void Stop() {
+        if (!child_) return;
+        child_->Signal(SIGTERM);
+        EXPECT_EQ(child_->ExitCode(), 0) << child_->Stderr();
+        child_.reset();
+    }
+    // settings.json of a game folder that talks to this service (the address from --backend).
+    void WriteGameSettings(const fs::path& gameDir) const {
+        fs::create_directories(gameDir);
+        std::ofstream(gameDir / "settings.json") << nlohmann::json{
+            {"backend.api_key", keys_["api_key"]},
+            {"backend.credential", keys_["credential"]},
+            {"backend.credential_secret",
+             keys_["credential_secret"]}}.dump();
+    }
+    std::string CallbackPath() const {
+        return "/callback/" + keys_["api_key"].get<std::string>() + "/" +
+               keys_["credential"].get<std::string>() + "/" +
+               keys_["credential_secret"].get<std::string>();
+    }
+    const std::string& address() const { return address_; }
+
+private:
+    fs::path dir_;
+    nlohmann::json keys_;
+    std::unique_ptr<backend::test::Child> child_;
+    std::string address_;
+};
+
+// A front for the backend that passes everything on, but sends only the first half of a media
+// file and then stops the backend: the service going away in the middle of a download.
+class CuttingFront {
+public:
+    CuttingFront(Backend& backend) : backend_(backend) {
+        auto& s = front_.server();
+        s.Post(R"(/callback/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            auto r = Client().Post(req.target.c_str(), req.body, "application/json");
+            if (!r) return void(res.status = 502);
+            res.status = r->status;
+            std::string body = r->body;
+            // Media through the front as well.
+            auto j = nlohmann::json::parse(body, nullptr, false);
+            if (j.is_object() && j.contains("media_base")) {
+                j["media_base"] = front_.Url("/media");
+                body = j.dump();
+            }
+            res.set_content(body, r->get_header_value("Content-Type").c_str());
+        });
+        s.Get(R"(/media/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            const_cast<httplib::Request&>(req).ranges.clear();
+            auto r = Client().Get(req.target.c_str());
+            if (!r) return void(res.status = 502);
+            const std::string bytes = r->body;
+            res.set_header("ETag", r->get_header_value("ETag"));
+            res.set_content_provider(bytes.size(), "audio/mpeg",
+                                     [this, bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0)
+                                             sink.write(bytes.data(), bytes.size() / 2);
+                                         backend_.Stop();
+                                         return false;
+                                     });
+        });
+    }
+    std::string Url() const { return front_.Url(""); }
+
+private:
+    httplib::Client Client() {
+        httplib::Client c(backend_.address());
+        c.set_read_timeout(10);
+        return c;
+    }
+    Backend& backend_;
+    brindle_test::LoopbackServer front_;
+};
+
+class OnlineSongs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kOnline / "online.json")) GTEST_SKIP() << "no online songs composed";
+        service = TempDir("online-service");
+        game = TempDir("online-game");
+        backend = std::make_unique<Backend>(service);
+    }
+    void TearDown() override {
+        if (backend) backend->Stop();
+        fs::remove_all(service);
+        fs::remove_all(game);
+    }
+    RunResult Play(const std::string& url, const std::string& song) {
+        return BrindleIn(game, "--bot --ads instant --backend " + url + " --song " + song);
+    }
+    // What the game's folders hold of a song: its charts and its audio.
+    std::vector<std::string> FilesOf(const std::string& song) const {
+        std::vector<std::string> found;
+        for (const char* rel : {".json", "-easy.json", "-hard.json"})
+            if (fs::exists(game / (song + rel))) found.push_back(song + rel);
+        if (fs::exists(game / "MusicData"))
+            for (const auto& e : fs::directory_iterator(game / "MusicData"))
+                if (e.path().filename().string().rfind(song, 0) == 0)
+                    found.push_back(e.path().filename().string());
+        return found;
+    }
+    // The song as the game sees it: the stored info and the files.
+    bool Downloaded(const std::string& song) const {
+        if (!engine::Prefs::Open((game / "prefs.db").string())) return false;
+        auto info = brindle::GameStatic::getSongInfo(song);
+        engine::Prefs::Close();
+        if (!info) return false;
+        auto entry = brindle::ParseSongEntry(*info, nullptr);
+        engine::Paths::SetPersistentDataPath(game.string());
+        const bool in = entry && brindle::SongDownloads::IsDownloaded(*entry);
+        engine::Paths::SetPersistentDataPath("");
+        return in;
+    }
+
+    fs::path service, game;
+    std::unique_ptr<Backend> backend;
+};
+
+TEST_F(OnlineSongs, DownloadPlayStoreThenPlayOfflineAndACutOffDownloadLeavesNothing) {
+    const std::string url = backend->Serve();
+    backend->WriteGameSettings(game);
+
+    // A song that is not on the device: downloaded with its progress, then played clean.
+    RunResult first = Play(url, kFirst);
+    ASSERT_EQ(first.status, 0) << first.out << Slurp(game / "stderr.log");
+    EXPECT_NE(first.out.find(std::string("download: ") + kFirst + " 0% of"), std::string::npos)
+        << first.out;
+    EXPECT_NE(first.out.find(std::string("download: ") + kFirst + " 100% done"), std::string::npos);
+    const auto chart = ReadChartFile(kFirst, "normal", kOnline / "Level");
+    ASSERT_TRUE(chart.ok);
+    EXPECT_EQ(first.result["outcome"], "end");
+    EXPECT_EQ(first.result["judgements"]["perfect"], chart.playerTiles);
+    EXPECT_EQ(first.result["misses"], 0);
+    EXPECT_GT(first.result["score"].get<int>(), 0);
+    EXPECT_EQ(first.result["storedBest"], first.result["score"]);
+    EXPECT_EQ(first.result["storedStars"], first.result["stars"]);
+    EXPECT_TRUE(Downloaded(kFirst));
+    EXPECT_TRUE(fs::is_empty(game / brindle::SongDownloads::CACHE_DIR));
+
+    // The service goes away: the song plays again from the device.
+    backend->Stop();
+    RunResult offline = Play(url, kFirst);
+    ASSERT_EQ(offline.status, 0) << offline.out << Slurp(game / "stderr.log");
+    EXPECT_NE(offline.out.find("is on the device"), std::string::npos);
+    EXPECT_EQ(offline.result["outcome"], "end");
+    EXPECT_EQ(offline.result["misses"], 0);
+
+    // Down, the service cannot tell of a song the device does not have.
+    RunResult down = Play(url, kSecond);
+    EXPECT_EQ(down.status, 2);
+    EXPECT_NE(Slurp(game / "stderr.log").find("cannot get the song list"), std::string::npos);
+
+    // Back up, behind a front that stops it halfway through the second song's audio.
+    backend->Serve();
+    CuttingFront front(*backend);
+    RunResult cut = Play(front.Url(), kSecond);
+    EXPECT_EQ(cut.status, 2) << cut.out;
+    EXPECT_NE(Slurp(game / "stderr.log").find("download of \"" + std::string(kSecond)),
+              std::string::npos)
+        << Slurp(game / "stderr.log");
+    EXPECT_TRUE(FilesOf(kSecond).empty()) << FilesOf(kSecond).front();
+    EXPECT_FALSE(Downloaded(kSecond));
+    EXPECT_TRUE(Downloaded(kFirst));
+}
+
+TEST_F(OnlineSongs, AnUnknownIdEndsWithStatusTwo) {
+    const std::string url = backend->Serve();
+    backend->WriteGameSettings(game);
+    RunResult r = Play(url, "no-such_song");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(Slurp(game / "stderr.log").find("no song \"no-such_song\""), std::string::npos);
+}
+
+}  // namespace
