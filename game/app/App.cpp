@@ -214,6 +214,26 @@ void WriteResultJson(const std::string& path, const SessionResult& r, const Sync
     out << j.dump(2) << "\n";
 }
 
+// --backend: an address, or a settings file with the service's address and keys (the
+// game-settings.json scripts/backend writes). False (said) for a file that cannot be read.
+bool UseBackend(const std::string& value) {
+    if (value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0) {
+        Settings::Override(GSRestAPI::SETTING_BASE_URL, value);
+        return true;
+    }
+    std::ifstream in(value);
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    if (!in || !j.is_object()) {
+        std::fprintf(stderr, "brindle: --backend %s is neither an address nor a settings file\n",
+                     value.c_str());
+        return false;
+    }
+    for (const auto& [key, v] : j.items())
+        if (key.rfind("backend.", 0) == 0)
+            Settings::Override(key, v.is_string() ? v.get<std::string>() : v.dump());
+    return true;
+}
+
 // An id the built-in song list does not have: an online song, or no song at all.
 bool IsListedSong(const std::string& id) {
     if (LevelController* level = LevelController::ins())
@@ -279,7 +299,7 @@ int RunApp(const CommandLine& given) {
     Files::RemoveLeftoverTemps(dataDir);
     Settings::Load();
     if (!o.remoteConfig.empty()) Settings::Override("remote_config", o.remoteConfig);
-    if (!o.backend.empty()) Settings::Override(GSRestAPI::SETTING_BASE_URL, o.backend);
+    if (!o.backend.empty() && !UseBackend(o.backend)) return 2;
     GameConfig::LoadDeploymentSettings();
     GameStatic::InstallStoreRules();
     Prefs::OpenDefault();

@@ -186,11 +186,15 @@ const std::vector<Option>& Options() {
              c.remoteConfig = v;
              return true;
          }},
-        {"--backend", "URL", "the song service for this run (e.g. http://127.0.0.1:8787)",
+        {"--backend", "URL|FILE",
+         "the song service for this run: its address (http://127.0.0.1:8787), or the "
+         "game-settings.json scripts/backend writes (address and keys)",
          [](CommandLine& c, const std::string& v, std::string* e) {
              const bool http = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
-             if (!http || v.size() < 10 || v.find_first_of(" \t\r\n") != std::string::npos) {
-                 *e = "--backend needs an http:// or https:// address, not \"" + v + "\"";
+             if (v.empty() || v.find_first_of(" \t\r\n") != std::string::npos ||
+                 (http && v.size() < 10)) {
+                 *e = "--backend needs an http:// or https:// address or a settings file, not \"" +
+                      v + "\"";
                  return false;
              }
              c.backend = v;

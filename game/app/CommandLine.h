@@ -39,7 +39,7 @@ struct CommandLine {
     std::string ads;                    // instant | none | simulated; "" = the settings
     std::vector<std::string> console;   // debug console lines, run at start
     std::string remoteConfig;           // remote configuration file
-    std::string backend;                // the song service's base address for this run
+    std::string backend;                // the song service for this run: address or settings file
     bool syncReport = false;            // print the A/V sync and memory figures at the end
     bool progress = false;              // headless: a progress line every 10 s of song
     std::string resultJson;             // write the result (and per-tile records) here

@@ -67,19 +67,15 @@ public:
         EXPECT_EQ(child_->ExitCode(), 0) << child_->Stderr();
         child_.reset();
     }
-    // settings.json of a game folder that talks to this service (the address from --backend).
-    void WriteGameSettings(const fs::path& gameDir) const {
-        fs::create_directories(gameDir);
-        std::ofstream(gameDir / "settings.json") << nlohmann::json{
-            {"backend.api_key", keys_["api_key"]},
-            {"backend.credential", keys_["credential"]},
-            {"backend.credential_secret",
-             keys_["credential_secret"]}}.dump();
-    }
-    std::string CallbackPath() const {
-        return "/callback/" + keys_["api_key"].get<std::string>() + "/" +
-               keys_["credential"].get<std::string>() + "/" +
-               keys_["credential_secret"].get<std::string>();
+    // The keys a game needs for this service, as a settings file (with the address too when
+    // `withAddress`, like the game-settings.json scripts/backend writes).
+    void WriteGameSettings(const fs::path& file, bool withAddress = false) const {
+        fs::create_directories(file.parent_path());
+        nlohmann::json j{{"backend.api_key", keys_["api_key"]},
+                         {"backend.credential", keys_["credential"]},
+                         {"backend.credential_secret", keys_["credential_secret"]}};
+        if (withAddress) j["backend.base_url"] = address_;
+        std::ofstream(file) << j.dump();
     }
     const std::string& address() const { return address_; }
 
@@ -182,7 +178,7 @@ protected:
 
 TEST_F(OnlineSongs, DownloadPlayStoreThenPlayOfflineAndACutOffDownloadLeavesNothing) {
     const std::string url = backend->Serve();
-    backend->WriteGameSettings(game);
+    backend->WriteGameSettings(game / "settings.json");
 
     // A song that is not on the device: downloaded with its progress, then played clean.
     RunResult first = Play(url, kFirst);
@@ -228,9 +224,11 @@ TEST_F(OnlineSongs, DownloadPlayStoreThenPlayOfflineAndACutOffDownloadLeavesNoth
 }
 
 TEST_F(OnlineSongs, AnUnknownIdEndsWithStatusTwo) {
-    const std::string url = backend->Serve();
-    backend->WriteGameSettings(game);
-    RunResult r = Play(url, "no-such_song");
+    backend->Serve();
+    // The service's address and keys from the file scripts/backend writes: --backend FILE.
+    const fs::path file = service / "game-settings.json";
+    backend->WriteGameSettings(file, true);
+    RunResult r = Play(file.string(), "no-such_song");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(Slurp(game / "stderr.log").find("no song \"no-such_song\""), std::string::npos);
 }
