@@ -9,6 +9,7 @@
 #include "engine/io/Files.h"
 #include "game/catalogue/BackendReplies.h"
 #include "game/catalogue/ImageDownloader.h"
+#include "game/catalogue/OnlineSongList.h"
 #include "tests/game/catalogue/BackendFixture.h"
 
 namespace brindle::test {
@@ -207,6 +208,43 @@ TEST_F(BackendTest, NoAnswerIsToldApartFromServerDown) {
         EXPECT_EQ(got, c.want);
     }
     EXPECT_TRUE(h.log().Contains(engine::LogLevel::Warning, "Error While Sending: "));
+}
+
+TEST_F(BackendTest, OneSongListFetchAtATimeAndItsSongsAreKeptInOrder) {
+    std::vector<std::string> kept;
+    OnlineSongList::storeSongs = [&](const std::vector<SongRef>& songs) {
+        for (const auto& s : songs) kept.push_back(s->id + ":" + s->songName);
+    };
+    OnlineSongList::loadSongInfo = [this](const std::string& id) -> std::optional<nlohmann::json> {
+        auto it = stored.find(id);
+        if (it == stored.end()) return std::nullopt;
+        return it->second;
+    };
+    std::vector<OnlineFailure> results;
+    EXPECT_TRUE(OnlineSongList::Fetch([&](OnlineFailure f) { results.push_back(f); }));
+    EXPECT_TRUE(OnlineSongList::IsFetching());
+    EXPECT_FALSE(OnlineSongList::Fetch([&](OnlineFailure f) { results.push_back(f); }));
+    ASSERT_EQ(fake->sent.size(), 1u);
+    fake->Answer(200, R"({"list_songs":[{"song_id":"b","song_name":"Bê"},
+                                       {"song_id":"a","song_name":"A"}]})");
+    EXPECT_EQ(results, std::vector<OnlineFailure>{OnlineFailure::None});
+    EXPECT_EQ(kept, (std::vector<std::string>{"b:Bê", "a:A"}));
+    EXPECT_FALSE(OnlineSongList::IsFetching());
+
+    // Found from the stored info too, in a later run that has not fetched.
+    auto a = OnlineSongList::Find("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->songName, "A");
+    EXPECT_FALSE(OnlineSongList::Find("zz"));
+
+    // A failed fetch keeps nothing new and says why.
+    kept.clear();
+    EXPECT_TRUE(OnlineSongList::Fetch([&](OnlineFailure f) { results.push_back(f); }));
+    fake->NoAnswer(engine::HttpFailure::NoRoute);
+    EXPECT_EQ(results.back(), OnlineFailure::NoNetwork);
+    EXPECT_TRUE(kept.empty());
+    OnlineSongList::storeSongs = nullptr;
+    OnlineSongList::loadSongInfo = nullptr;
 }
 
 }  // namespace
