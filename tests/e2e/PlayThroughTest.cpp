@@ -31,6 +31,7 @@ namespace {
 using brindle_e2e::Brindle;
 using brindle_e2e::ChartFile;
 using brindle_e2e::kAssets;
+using brindle_e2e::kBrindle;
 using brindle_e2e::ReadChartFile;
 using brindle_e2e::RunResult;
 using brindle_e2e::TempDir;
