@@ -23,8 +23,9 @@ struct OnlineTexts {
     // The cell of an online song.
     static constexpr const char* CELL_DOWNLOADED = "Đã tải";
     static constexpr const char* CELL_NOT_DOWNLOADED = "Chạm để tải";
-    static constexpr const char* CELL_NEEDS_CONNECTION = "Cần mạng để tải";
+    static constexpr const char* CELL_NEEDS_CONNECTION = "Không có mạng";
     static constexpr const char* CELL_DOWNLOADING = "Đang tải";  // + " 42%"
+    static constexpr const char* CELL_STATUS_TO_DOWNLOAD = "Bài hát online · tải về để chơi";
 
     // The toast for a failure; "" for none (and for Cancelled, which the player chose).
     static std::string ToastFor(OnlineFailure f) {

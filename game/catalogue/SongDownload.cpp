@@ -335,6 +335,10 @@ bool SongDownloads::IsDownloading(const std::string& songId) {
     return Jobs().count(songId) > 0;
 }
 
+bool SongDownloads::AnyRunning() {
+    return !Jobs().empty();
+}
+
 std::optional<SongDownloadProgress> SongDownloads::ProgressOf(const std::string& songId) {
     auto it = Jobs().find(songId);
     if (it == Jobs().end()) return std::nullopt;

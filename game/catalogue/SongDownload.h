@@ -55,6 +55,7 @@ public:
     static bool IsDownloaded(const OnlineSongInfo& info);
     static SongDownloadState StateOf(const OnlineSongInfo& info);
     static bool IsDownloading(const std::string& songId);
+    static bool AnyRunning();
     static std::optional<SongDownloadProgress> ProgressOf(const std::string& songId);
 
     // Starts a download; `done` runs once when it ends (None: the song is in place). False,

@@ -131,6 +131,18 @@ void ListSongController::Assemble() {
     search.SetSource(listAllSongs);
 }
 
+void ListSongController::RefreshOnlineSongs() {
+    listOnlineSongs = AssembleOnlineSongs(listSongsFromData());
+    listAllSongs = listSongsFromData();
+    listAllSongs.insert(listAllSongs.end(), listOnlineSongs.begin(), listOnlineSongs.end());
+    search.SetSource(listAllSongs);
+    if (shownTab_ == YOUTUBE_SONGS) {
+        // The rows again, where the list was, without the tab's toast.
+        listSongs = listOnlineSongs;
+        reload();
+    }
+}
+
 void ListSongController::OnDisable() {
     if (auto* view = scroller.get()) {
         lastDataIndex = std::max(0, view->StartDataIndex());

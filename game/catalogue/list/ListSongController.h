@@ -99,6 +99,9 @@ public:
     void CheckWiring(engine::Wiring& w) const override;
 
     void loadListSong(int listSongType, bool jumpToIndex);
+    // The online songs again (a fresh song list from the service), and the rows of the
+    // online tab when it is shown.
+    void RefreshOnlineSongs();
     void reloadData();
     void reload();
     void searchSong();

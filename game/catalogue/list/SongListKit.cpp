@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/catalogue/OnlineTexts.h"
 #include "game/catalogue/list/CatalogueTexts.h"
 #include "game/catalogue/list/ListSongController.h"
 #include "game/catalogue/list/SongUI.h"
@@ -179,6 +180,32 @@ void BuildLockedControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
     SongListKit::Label("Text", online->transform(), CatalogueTexts::ONLINE_BADGE, 42, {300, 70},
                        {30, 8}, TextAnchor::MiddleCenter, Color::White(), true);
     ui->onlineNotice = online->gameObject();
+
+    // An online song not on the device: the download button, and its progress along the row.
+    Button* download = ScreenKit::NewButton("DownloadButton", card, "art/ui/button_primary",
+                                            OnlineTexts::CELL_NOT_DOWNLOADED, {440, 112});
+    download->onClick.AddListener(SongListKit::On(self, [](SongUI& u) { u.downloadSong(); }));
+    SongListKit::Place(download->rectTransform(), {250, -128});
+    if (engine::Text* caption = ScreenKit::CaptionOf(download)) {
+        caption->fontSize = 38;
+        caption->rectTransform()->SetAnchoredPosition({30, 8});
+        ui->downloadText = caption;
+    }
+    SongListKit::Icon("DownloadIcon", download->transform(), "download", 60, {-160, 8});
+    ui->downloadButton = download->gameObject();
+
+    Image* track = SongListKit::Panel("DownloadTrack", card, "", {880, 16}, 8,
+                                      ScreenKit::CREAM.WithAlpha(0.25f));
+    track->raycastTarget = false;
+    SongListKit::Place(track->rectTransform(), {0, -172});
+    Image* bar =
+        ScreenKit::NewImage("DownloadBar", track->transform(), "", {880, 16}, ScreenKit::GOLD);
+    bar->raycastTarget = false;
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->fillAmount = 0;
+    ui->downloadBar = bar;
+    track->gameObject()->SetActive(false);  // shown while a download runs
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "game/catalogue/OnlineSongList.h"
+#include "game/catalogue/OnlineTexts.h"
 #include "game/catalogue/list/CatalogueTexts.h"
 #include "game/catalogue/list/SongDiscAvatar.h"
 #include "game/catalogue/list/SongListKit.h"
@@ -43,6 +45,9 @@ void SongUI::CheckWiring(engine::Wiring& w) const {
     w.Require(guildText, "guildText");
     w.Require(numAdsRemainText, "numAdsRemainText");
     w.Require(onlineNotice, "onlineNotice");
+    w.Require(downloadButton, "downloadButton");
+    w.Require(downloadText, "downloadText");
+    w.Require(downloadBar, "downloadBar");
     w.Require(mainBackground, "mainBackground");
     w.Require(backgroundColor.size() == 2, "backgroundColor (two colours)");
     w.Require(highScore, "highScore");
@@ -73,22 +78,34 @@ void SongUI::SetInfo(const std::string& index, const SongRef& song_, int star, i
 }
 
 void SongUI::updateSongStatus(bool isUnlock, int numAds) {
-    // An online song cannot be played yet: it shows its lock, says it needs a connection and
-    // offers no button.
+    lastUnlock_ = isUnlock;
+    lastAds_ = numAds;
+    // An online song plays like a built-in one once it is on the device; before that the row
+    // offers its download (or says it needs a connection when the service never listed it).
     const bool online = song && song->IsOnline;
-    SongListKit::Show(playButton, isUnlock && !online);
-    SongListKit::Show(unlockButton, !isUnlock && !online);
+    if (online) online_ = OnlineSongList::Find(songID);
+    onDevice_ = !online || DownloadState() == SongDownloadState::Downloaded;
+    SongListKit::Show(playButton, isUnlock && onDevice_);
+    SongListKit::Show(unlockButton, !isUnlock && onDevice_);
     SongListKit::Show(iconLock, !isUnlock);
-    SongListKit::Show(gSelectMode, isUnlock && !online);
-    SongListKit::Show(onlineNotice, online);
+    SongListKit::Show(gSelectMode, isUnlock && onDevice_);
+    SongListKit::Show(onlineNotice, !onDevice_ && !(online_ && online_->downloadable));
+
     if (auto* bg = mainBackground.get(); bg && backgroundColor.size() == 2)
         bg->color = backgroundColor[isUnlock ? 1 : 0];
     if (auto* strip = tabHeader.get()) strip->gameObject()->SetActive(isUnlock);
-    SetText(guildText, online     ? CatalogueTexts::STATUS_ONLINE
-                       : isUnlock ? CatalogueTexts::STATUS_UNLOCKED
-                                  : CatalogueTexts::STATUS_LOCKED);
+    const bool offered = online_ && online_->downloadable;
+    std::string status =
+        !onDevice_
+            ? (offered ? OnlineTexts::CELL_STATUS_TO_DOWNLOAD : CatalogueTexts::STATUS_ONLINE)
+        : isUnlock ? (online ? OnlineTexts::CELL_DOWNLOADED : CatalogueTexts::STATUS_UNLOCKED)
+                   : CatalogueTexts::STATUS_LOCKED;
+    if (online && onDevice_ && !isUnlock)
+        status = std::string(OnlineTexts::CELL_DOWNLOADED) + " · " + status;
+    SetText(guildText, status);
     if (!isUnlock)
         SetText(numAdsRemainText, CatalogueTexts::ADS_REMAINING_PREFIX + std::to_string(numAds));
+    ShowDownload();
 }
 
 void SongUI::updateInfo(const SongRef& song_) {

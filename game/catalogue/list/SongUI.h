@@ -22,6 +22,7 @@
 // readiness check, the wait before the scene loads) runs on `routineHost`, the list, since a
 // cell scrolled out of view is switched off and its own routines with it.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "engine/core/Wiring.h"
 #include "engine/ui/RecyclingListView.h"
 #include "game/catalogue/Song.h"
+#include "game/catalogue/SongDownload.h"
 
 namespace engine {
 class GameObject;
@@ -78,6 +80,11 @@ public:
     engine::Ref<engine::Text> guildText;                       // status label
     engine::Ref<engine::Text> numAdsRemainText;                // "x2" while locked
     engine::Ref<engine::GameObject> onlineNotice;              // "needs a connection"
+    // An online song that is not on the device: the download button with its caption
+    // ("Chạm để tải", "Đang tải 42%") and the progress bar along the row (a filled image).
+    engine::Ref<engine::GameObject> downloadButton;
+    engine::Ref<engine::Text> downloadText;
+    engine::Ref<engine::Image> downloadBar;
     engine::Ref<engine::Image> mainBackground;
     std::vector<engine::Color> backgroundColor;      // [0] while locked, [1] while unlocked
     engine::Ref<engine::Image> tabHeader;            // optional strip shown while unlocked
@@ -92,6 +99,7 @@ public:
     int totalNumAdsToUnlock = 0;
 
     void OnEnable() override;  // stars again from the store
+    void Update() override;    // an online song's download progress
     void CheckWiring(engine::Wiring& w) const override;
 
     void SetInfo(const std::string& index, const SongRef& song, int star, int numAdsRemain,
@@ -102,12 +110,17 @@ public:
 
     void PlaySong();
     void Play() { PlaySong(); }
+    // The download button: brings an online song onto the device (see StartFreePlay).
+    void downloadSong();
     void toggleLikeSong();
     void viewAdsToUnlock();
 
     // Starts a free-play session of `song` (see the top of this file) with its routines on
-    // `host`. `event` is the analytics design event to send ("" for none). False when the
-    // song cannot start: none, an online song (the network toast), or a start under way.
+    // `host`. `event` is the analytics design event to send ("" for none). An online song
+    // that is not on the device is downloaded first (with its progress on its cell) and
+    // started when it is in place — unless there is no connection (the probe's flag) or the
+    // service does not list it, which a toast says. False when the song cannot start now:
+    // none, an online song being downloaded first, or a start under way.
     static bool StartFreePlay(engine::Component* host, const SongRef& song, int difficulty,
                               bool swap, const std::string& event);
     static bool IsStartingSong() { return starting_; }
@@ -115,8 +128,14 @@ public:
     // Called as a session is about to be loaded from the screen (the list keeps its place).
     static inline std::function<void()> beforeSongStarts;
 
+    // Where an online song stands on this device (from the song list the service last sent).
+    SongDownloadState DownloadState() const;
+
 private:
     void ShowStars(int star);
+    void ShowDownload();  // the online song's download button, caption and bar
+    static bool StartDownload(engine::Component* host, const SongRef& song, int difficulty,
+                              bool swap, const std::string& event);
     engine::Component* Host();
     static engine::Routine ReadyThenEnter(engine::Ref<engine::Component> host, SongRef song,
                                           int difficulty, bool swap, std::string event);
@@ -125,6 +144,12 @@ private:
     static void EnterSession(engine::Component* host, const SongRef& song, int difficulty,
                              bool swap, const std::string& event);
     static inline bool starting_ = false;
+    // The online song's entry and what the row last showed of it.
+    std::optional<OnlineSongInfo> online_;
+    bool onDevice_ = true;
+    bool wasDownloading_ = false;
+    bool lastUnlock_ = false;
+    int lastAds_ = 0;
 };
 
 }  // namespace brindle

@@ -8,6 +8,7 @@
 #include "engine/services/Services.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/IAudioBase.h"
+#include "game/catalogue/OnlineSongList.h"
 #include "game/catalogue/list/CatalogueTexts.h"
 #include "game/catalogue/list/SongListKit.h"
 #include "game/catalogue/list/SongUI.h"
@@ -46,12 +47,12 @@ void SongUI::PlaySong() {
 bool SongUI::StartFreePlay(engine::Component* host, const SongRef& song, int difficulty, bool swap,
                            const std::string& event) {
     if (!song) return false;
-    if (song->IsOnline) {
-        // Online songs need the backend and a download (not part of the game yet).
-        SongListKit::ShowToast(CatalogueTexts::NEED_NETWORK);
-        return false;
-    }
     if (starting_ || !host) return false;
+    if (song->IsOnline) {
+        auto info = OnlineSongList::Find(song->id);
+        if (!info || !SongDownloads::IsDownloaded(*info))
+            return StartDownload(host, song, difficulty, swap, event);
+    }
     starting_ = true;
     host->StartCoroutine(ReadyThenEnter(host, song, difficulty, swap, event));
     return true;
@@ -101,7 +102,7 @@ void SongUI::EnterSession(engine::Component* host, const SongRef& song, int diff
 // ---- unlock by rewarded ads ----
 
 void SongUI::viewAdsToUnlock() {
-    if (!song || song->IsOnline) return;
+    if (!song) return;
     engine::Ref<SongUI> self = this;
     engine::Ref<engine::Component> host = Host();
     const SongRef s = song;

@@ -1,5 +1,10 @@
 #include "game/ui/songlist/MainUI.h"
 
+#include "game/catalogue/NetworkConnectionStatus.h"
+#include "game/catalogue/OnlineSongList.h"
+#include "game/catalogue/OnlineTexts.h"
+#include "game/catalogue/SongDownload.h"
+
 #include <algorithm>
 
 #include "engine/anim/TransformTweens.h"
@@ -76,9 +81,31 @@ void MainUI::Start() {
     checkAndShowUnlockSong();
     if (auto* audio = IAudioBase::Current()) audio->PlayBGMusic(MENU_MUSIC);
     if (auto* loading = AlphaLoading::Instance()) loading->EndLoading();
+    StartOnline();
+}
+
+void MainUI::StartOnline() {
+    // The probe runs while the screen is up; its flag decides whether cells offer downloads.
+    if (!probe) probe = gameObject()->AddComponent<NetworkConnectionStatus>();
+    NetworkConnectionStatus::setActive(true);
+    // The service's song list, once for this start of the screen.
+    engine::Ref<MainUI> self = this;
+    OnlineSongList::Fetch([self](OnlineFailure f) {
+        MainUI* ui = self.get();
+        if (!ui) return;
+        ListSongController* list = ui->listSongController.get();
+        if (f == OnlineFailure::None) {
+            if (list) list->RefreshOnlineSongs();
+        } else if (f != OnlineFailure::NotConfigured && list &&
+                   list->shownTab() == ListSongController::YOUTUBE_SONGS) {
+            // Told on the online tab only: the rest of the list does not need the service.
+            SongListKit::ShowToast(OnlineTexts::ToastFor(f).c_str());
+        }
+    });
 }
 
 void MainUI::OnDestroy() {
+    NetworkConnectionStatus::setActive(false);
     // Double speed is this screen's: the session after it keeps time with its music.
     if (changedTimeScale_) engine::Time::SetTimeScale(1);
     if (GameStatic::mainUI.get() == this) GameStatic::mainUI.Reset();
@@ -147,11 +174,13 @@ void MainUI::selectListSong(int tab) {
 }
 
 void MainUI::OnBackKey() {
-    // A panel on top goes first, as popups do, and a search being typed; on the bare list
-    // the key quits the game.
+    // A download running stops first; then a panel on top, as popups do, and a search being
+    // typed; on the bare list the key quits the game.
     engine::InputField* field =
         listSongController ? listSongController->searchField.get() : nullptr;
-    if (field && field->isFocused())
+    if (SongDownloads::AnyRunning())
+        SongDownloads::CancelAll();  // each download's toast says so
+    else if (field && field->isFocused())
         field->DeactivateInputField();
     else if (settingsPanel && settingsPanel->activeSelf())
         showSettings(false);

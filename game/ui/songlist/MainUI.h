@@ -34,6 +34,7 @@ class Transform;
 namespace brindle {
 
 class ListSongController;
+class NetworkConnectionStatus;
 class SongUI;
 class TabHeader;
 
@@ -59,6 +60,7 @@ public:
     engine::Ref<engine::GameObject> settingsPanel;
     engine::Ref<engine::GameObject> storeButton, nicknameButton;  // the seams above
     engine::Ref<engine::Transform> overlay;                       // where panels are made
+    engine::Ref<NetworkConnectionStatus> probe;                   // made on the first frame
 
     // ---- state ----
     int lastTab = -1;
@@ -105,6 +107,7 @@ public:
 
 private:
     void MarkTabs(int tab);
+    void StartOnline();  // the probe on, the service's song list asked for
     void ShowUnlockPanel(const SongRef& song);
     void RegisterWithGameStatic();
     bool changedTimeScale_ = false;

@@ -41,8 +41,7 @@ public:
         lengthSamples = engine::AudioClip::DecodeMemory(
                             {reinterpret_cast<const uint8_t*>(inst.data()), inst.size()}, "inst")
                             .clip->samples();
-        for (const char* suffix : {"", "-easy", "-hard"})
-            charts[std::string("onl") + suffix] = Chart(std::string("onl") + suffix);
+        AddSong("onl");
         auto& s = server.server();
         s.Post(R"(/callback/([^/]+)/([^/]+)/([^/]+))",
                [this](const httplib::Request& req, httplib::Response& res) {
@@ -103,16 +102,25 @@ public:
                                                     std::to_string(bytes.size() - 1) + "/" +
                                                     std::to_string(bytes.size()));
             }
-            const bool cut = FaultOf(name) == Fault::CutShort;
+            const Fault fault = FaultOf(name);
             const std::string rest = bytes.substr(from);
-            res.set_content_provider(rest.size(), "audio/mpeg",
-                                     [rest, cut](size_t offset, size_t, httplib::DataSink& sink) {
-                                         // Cut short: half the file, then the connection goes.
-                                         const size_t end = cut ? rest.size() / 2 : rest.size();
-                                         if (offset >= end) return false;
-                                         sink.write(rest.data() + offset, end - offset);
-                                         return !cut;
-                                     });
+            res.set_content_provider(
+                rest.size(), "audio/mpeg",
+                [this, rest, fault, name](size_t offset, size_t, httplib::DataSink& sink) {
+                    // Cut short: half the file, then the connection goes. Stalled: half, then
+                    // the rest once the fault is lifted.
+                    const size_t half = rest.size() / 2;
+                    if (offset == 0 && (fault == Fault::CutShort || fault == Fault::Stall)) {
+                        sink.write(rest.data(), half);
+                        if (fault == Fault::CutShort) return false;
+                        std::unique_lock lock(mutex);
+                        lifted.wait(lock, [&] { return faults[name] != Fault::Stall; });
+                        return true;
+                    }
+                    if (offset >= rest.size()) return false;
+                    sink.write(rest.data() + offset, rest.size() - offset);
+                    return true;
+                });
         });
     }
 
@@ -151,8 +159,9 @@ public:
         if (std::find(songs.begin(), songs.end(), id) == songs.end()) songs.push_back(id);
     }
     nlohmann::json List() const {
-        return {
-            {"new_version", 1}, {"list_songs", {Entry()}}, {"list_ids", nlohmann::json::array()}};
+        nlohmann::json entries = nlohmann::json::array();
+        for (const auto& id : songs) entries.push_back(Entry(id));
+        return {{"new_version", 1}, {"list_songs", entries}, {"list_ids", nlohmann::json::array()}};
     }
     Fault FaultOf(const std::string& name) {
         std::lock_guard lock(mutex);
