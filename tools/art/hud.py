@@ -155,6 +155,10 @@ def icon(name):
         glyph(s, "M48 12 A10 10 0 1 1 47.9 12 Z M40 40 H56 V84 H40 Z")
     elif name == "next":
         glyph(s, "M82 48 L52 18 V36 H14 V60 H52 V78 Z")
+    elif name == "download":
+        # an arrow down onto a tray: bring a song onto the device
+        glyph(s, "M48 70 L22 42 H38 V14 H58 V42 H74 Z")
+        glyph_stroke(s, "M16 80 H80", w=8)
     return s
 
 
@@ -165,7 +169,7 @@ def _star_d(cx, cy, ro, ri):
 
 ICONS = ["pause", "play", "home", "retry", "settings", "heart", "heart_empty", "lock", "ad", "search",
          "back", "close", "music", "sound", "sound_off", "share", "check", "diamond", "trophy", "swap",
-         "star", "info", "next"]
+         "star", "info", "next", "download"]
 
 
 def build(out):

@@ -150,7 +150,10 @@ TEST_F(SongUITest, TheHeartToggledTwiceIsBackWhereItWas) {
     EXPECT_EQ(Toasts(), (Ids{Texts::FAVOURITE_ADDED, Texts::FAVOURITE_REMOVED}));
 }
 
-TEST_F(SongUITest, AnOnlineSongSaysItNeedsAConnectionAndDoesNothingElse) {
+// An online song the song service never listed (the built-in online list only): nothing to
+// download, so the cell says it needs a connection and a tap says so too. (Downloads of
+// listed songs: tests/game/ui/songlist/OnlineTabTest.cpp.)
+TEST_F(SongUITest, AnOnlineSongTheServiceNeverListedSaysItNeedsAConnection) {
     Songs(2);
     Online({OnlineSong("o1", "Online", 0)});
     auto* list = MakeList();
@@ -159,10 +162,14 @@ TEST_F(SongUITest, AnOnlineSongSaysItNeedsAConnectionAndDoesNothingElse) {
     SongUI* cell = Cell("o1");
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->guildText->text, Texts::STATUS_ONLINE);
+    EXPECT_TRUE(cell->onlineNotice->activeSelf());
+    EXPECT_FALSE(cell->downloadButton->activeSelf());
+    EXPECT_FALSE(cell->playButton->activeSelf());
+    const size_t before = Toasts().size();  // the tab's own toast
     cell->PlaySong();
-    cell->viewAdsToUnlock();
     h.StepSeconds(1.5);
-    EXPECT_EQ(Toasts(), (Ids{Texts::NEED_NETWORK, Texts::NEED_NETWORK}));
+    ASSERT_EQ(Toasts().size(), before + 1);
+    EXPECT_EQ(Toasts().back(), Texts::NEED_NETWORK);
     EXPECT_FALSE(SongUI::IsStartingSong());
     EXPECT_TRUE(Loads().empty());
 }
