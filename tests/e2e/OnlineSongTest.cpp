@@ -15,12 +15,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/SceneManager.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/Settings.h"
 #include "game/catalogue/BackendReplies.h"
+#include "game/catalogue/GSRestAPI.h"
+#include "game/catalogue/OnlineSongList.h"
 #include "game/catalogue/SongDownload.h"
+#include "game/catalogue/list/ListSongController.h"
+#include "game/catalogue/list/SongUI.h"
+#include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
+#include "game/ui/songlist/LevelSelectScene.h"
+#include "game/ui/songlist/MainUI.h"
 #include "tests/e2e/BrindleRun.h"
+#include "tests/e2e/E2eProgram.h"
 #include "tests/engine/net/LoopbackServer.h"
 #include "tests/server/Child.h"
 
@@ -31,6 +41,7 @@ using brindle_e2e::BrindleIn;
 using brindle_e2e::ReadChartFile;
 using brindle_e2e::RunResult;
 using brindle_e2e::TempDir;
+using e2e::Program;
 
 const fs::path kOnline = BRINDLE_ONLINE_DIR;
 constexpr const char* kFirst = "gio-nom_con-dieu-giay-do";  // 66 s, starts at 2.5 s
@@ -78,6 +89,7 @@ public:
         std::ofstream(file) << j.dump();
     }
     const std::string& address() const { return address_; }
+    const nlohmann::json& keys() const { return keys_; }
 
 private:
     fs::path dir_;
@@ -231,6 +243,71 @@ TEST_F(OnlineSongs, AnUnknownIdEndsWithStatusTwo) {
     RunResult r = Play(file.string(), "no-such_song");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(Slurp(game / "stderr.log").find("no song \"no-such_song\""), std::string::npos);
+}
+
+// The same through the screens, in-process: free play's song list opens, the online tab lists
+// the service's songs, a tap downloads one (its bar and percentage on the cell), it plays to
+// the end with every tile hit and its best is stored and shown on its cell.
+TEST_F(OnlineSongs, FromTheOnlineTabThroughADownloadToTheEndOfTheSong) {
+    const std::string url = backend->Serve();
+    e2e::DataDir dir("online-tab");
+    e2e::ProgramOptions options;
+    options.pictures = true;
+    e2e::Program p(dir.path, options);
+    brindle::GameConfig::LoadDeploymentSettings();
+    engine::Settings::Override(brindle::GSRestAPI::SETTING_BASE_URL, url);
+    for (const char* k : {"api_key", "credential", "credential_secret"})
+        engine::Settings::Override(std::string("backend.") + k,
+                                   backend->keys()[k].get<std::string>());
+
+    engine::SceneManager::LoadScene(brindle::LEVEL_SELECT_SCENE_NAME);
+    ASSERT_TRUE(p.UntilScene(brindle::LEVEL_SELECT_SCENE_NAME));
+    ASSERT_TRUE(p.Until([] { return !brindle::OnlineSongList::IsFetching(); }, 60 * 60));
+    auto* ui = engine::FindObjectOfType<brindle::MainUI>();
+    ui->selectListSong(brindle::ListSongController::YOUTUBE_SONGS);
+    p.h().StepSeconds(2.5);
+    const auto& rows = ui->listSongController->listSongs;
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0]->id, kSecond);
+    EXPECT_EQ(rows[0]->songName, "Chuyến Tàu Đêm Cuối");
+    EXPECT_EQ(rows[0]->singer, "Sóng Biển");
+    p.Picture("online", "tab");
+
+    brindle::SongUI* cell = nullptr;
+    for (auto* c : engine::FindObjectsOfType<brindle::SongUI>())
+        if (c->isListCell && c->songID == kSecond) cell = c;
+    ASSERT_NE(cell, nullptr);
+    cell->downloadSong();  // free to play: it starts once it is in place
+    std::vector<int> percents;
+    ASSERT_TRUE(p.Until(
+        [&] {
+            if (auto pr = brindle::SongDownloads::ProgressOf(kSecond))
+                if (percents.empty() || percents.back() != pr->Percent())
+                    percents.push_back(pr->Percent());
+            return Program::Active() == "Game";
+        },
+        60 * 120))
+        << Program::State();
+    EXPECT_FALSE(percents.empty());
+    std::vector<e2e::Played> played;
+    ASSERT_TRUE(
+        p.Play([] { return Program::Active() == brindle::LEVEL_SELECT_SCENE_NAME; }, played))
+        << Program::State();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].song, kSecond);
+    EXPECT_EQ(played[0].misses, 0);
+    EXPECT_GT(played[0].score, 0);
+    EXPECT_EQ(brindle::GameStatic::getHighScore(kSecond), played[0].score);
+    EXPECT_TRUE(
+        fs::exists(fs::path(dir.path) / "MusicData" / (std::string(kSecond) + "_Inst.mp3")));
+    p.UntilScene(brindle::LEVEL_SELECT_SCENE_NAME);
+    p.h().StepSeconds(1.5);
+    // The result's stars opened a built-in song: its panel closed, the online tab is back.
+    if (auto* back = engine::FindObjectOfType<brindle::MainUI>();
+        back && back->isShowingUnlockSong())
+        back->hideUnlockSongScreen();
+    p.h().StepSeconds(3);
+    p.Picture("online", "after");
 }
 
 }  // namespace
