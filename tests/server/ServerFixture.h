@@ -16,22 +16,14 @@
 #include "server/Admin.h"
 #include "server/Service.h"
 #include "tests/engine/io/TempDir.h"
+#include "tests/engine/io/TestFiles.h"
 
 namespace backend::test {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using engine::test::ReadFile;
+using engine::test::WriteFile;
 
 // A fresh folder under /tmp, removed with everything in it afterwards.
 using TempFolder = engine::test::TempDir;

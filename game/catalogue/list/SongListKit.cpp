@@ -1,6 +1,7 @@
 #include "game/catalogue/list/SongListKit.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -156,17 +157,27 @@ void BuildPlayControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
     ui->playButton = play->gameObject();
 }
 
+// A wide button at the row's lower right, its caption beside its icon.
+Button* ActionButton(std::string_view name, Transform* card, std::string_view art,
+                     std::string_view caption, float fontSize, float captionX,
+                     std::string_view iconName, std::string_view icon, float iconSize, float iconX,
+                     std::function<void()> onClick) {
+    Button* button = ScreenKit::NewButton(name, card, art, caption, {440, 112});
+    button->onClick.AddListener(std::move(onClick));
+    SongListKit::Place(button->rectTransform(), {250, -128});
+    if (engine::Text* label = ScreenKit::CaptionOf(button)) {
+        label->fontSize = fontSize;
+        label->rectTransform()->SetAnchoredPosition({captionX, 8});
+    }
+    SongListKit::Icon(iconName, button->transform(), icon, iconSize, {iconX, 8});
+    return button;
+}
+
 // The unlock button (locked songs) and the online notice (online songs).
 void BuildLockedControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
-    Button* unlock = ScreenKit::NewButton("UnlockButton", card, "art/ui/button_good",
-                                          CatalogueTexts::UNLOCK_CAPTION, {440, 112});
-    unlock->onClick.AddListener(SongListKit::On(self, [](SongUI& u) { u.viewAdsToUnlock(); }));
-    SongListKit::Place(unlock->rectTransform(), {250, -128});
-    if (engine::Text* caption = ScreenKit::CaptionOf(unlock)) {
-        caption->fontSize = 42;
-        caption->rectTransform()->SetAnchoredPosition({10, 8});
-    }
-    SongListKit::Icon("AdIcon", unlock->transform(), "ad", 62, {-150, 8});
+    Button* unlock = ActionButton("UnlockButton", card, "art/ui/button_good",
+                                  CatalogueTexts::UNLOCK_CAPTION, 42, 10, "AdIcon", "ad", 62, -150,
+                                  SongListKit::On(self, [](SongUI& u) { u.viewAdsToUnlock(); }));
     ui->numAdsRemainText =
         SongListKit::Label("AdsRemain", unlock->transform(), "", 40, {90, 60}, {160, 8},
                            TextAnchor::MiddleCenter, ScreenKit::GOLD, true);
@@ -182,16 +193,11 @@ void BuildLockedControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
     ui->onlineNotice = online->gameObject();
 
     // An online song not on the device: the download button, and its progress along the row.
-    Button* download = ScreenKit::NewButton("DownloadButton", card, "art/ui/button_primary",
-                                            OnlineTexts::CELL_NOT_DOWNLOADED, {440, 112});
-    download->onClick.AddListener(SongListKit::On(self, [](SongUI& u) { u.downloadSong(); }));
-    SongListKit::Place(download->rectTransform(), {250, -128});
-    if (engine::Text* caption = ScreenKit::CaptionOf(download)) {
-        caption->fontSize = 38;
-        caption->rectTransform()->SetAnchoredPosition({30, 8});
-        ui->downloadText = caption;
-    }
-    SongListKit::Icon("DownloadIcon", download->transform(), "download", 60, {-160, 8});
+    Button* download =
+        ActionButton("DownloadButton", card, "art/ui/button_primary",
+                     OnlineTexts::CELL_NOT_DOWNLOADED, 38, 30, "DownloadIcon", "download", 60, -160,
+                     SongListKit::On(self, [](SongUI& u) { u.downloadSong(); }));
+    ui->downloadText = ScreenKit::CaptionOf(download);
     ui->downloadButton = download->gameObject();
 
     Image* track = SongListKit::Panel("DownloadTrack", card, "", {880, 16}, 8,

@@ -15,6 +15,7 @@
 #include "engine/testing/Harness.h"
 #include "game/catalogue/GSHelper.h"
 #include "game/catalogue/GSRestAPI.h"
+#include "tests/engine/io/TestFiles.h"
 
 namespace brindle::test {
 
@@ -58,16 +59,8 @@ private:
     }
 };
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using engine::test::ReadFile;
+using engine::test::WriteFile;
 
 class BackendTest : public ::testing::Test {
 protected:
