@@ -51,10 +51,11 @@ void SongUI::ShowDownload() {
             art->color = progress || Connected() ? engine::Color::White()
                                                  : engine::Color(0.55f, 0.55f, 0.6f, 1);
     if (auto* caption = downloadText.get()) {
-        caption->text = progress ? std::string(OnlineTexts::CELL_DOWNLOADING) + " " +
-                                       std::to_string(progress->Percent()) + "%"
-                        : Connected() ? OnlineTexts::CELL_NOT_DOWNLOADED
-                                      : OnlineTexts::CELL_NEEDS_CONNECTION;
+        std::string text = progress ? std::string(OnlineTexts::CELL_DOWNLOADING) + " " +
+                                          std::to_string(progress->Percent()) + "%"
+                           : Connected() ? OnlineTexts::CELL_NOT_DOWNLOADED
+                                         : OnlineTexts::CELL_NEEDS_CONNECTION;
+        if (caption->text != text) caption->text = std::move(text);  // every frame otherwise
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(OnlineTabTest, ServerSongsDownloadWithProgressAndThenShowAsOnTheDevice) {
     Picture("tab-after");
 }
 
-TEST_F(OnlineTabTest, BackKeyStopsADownloadAndNoConnectionIsTold) {
+TEST_F(OnlineTabTest, BackKeyStopsADownloadAndFailuresAndNoConnectionAreTold) {
     ASSERT_TRUE(Open());
     ui->selectListSong(ListSongController::YOUTUBE_SONGS);
     h.Step(3);
@@ -162,6 +162,17 @@ TEST_F(OnlineTabTest, BackKeyStopsADownloadAndNoConnectionIsTold) {
     EXPECT_TRUE(list_test::Loads().empty());
     EXPECT_TRUE(cell->downloadButton->activeInHierarchy());
     EXPECT_FALSE(engine::Files::Exists(Data("MusicData/onl2_Inst.mp3")));
+    service.LiftAll();
+
+    // A service that fails: the player is told, nothing lands, the cell offers it again.
+    h.StepSeconds(3);
+    service.SetFault("onl2-easy", Fault::Status500);
+    cell->downloadSong();
+    ASSERT_TRUE(h.StepUntil([] { return !SongDownloads::IsDownloading("onl2"); }, kMaxFrames));
+    h.Step(2);
+    EXPECT_TRUE(Shows(OnlineTexts::SERVER_ERROR));
+    EXPECT_FALSE(engine::Files::Exists(Data("onl2.json")));
+    EXPECT_TRUE(cell->downloadButton->activeInHierarchy());
     service.LiftAll();
 
     // The service goes away: after the probe's failures the cells say so, and a tap is told.
