@@ -260,6 +260,7 @@ double AudioSource::clockTimeAsDouble() {
         ALdouble v[2] = {0, 0};  // offset and output latency, seconds
         alGetSourcedvSOFT(main_.id, AL_SEC_OFFSET_LATENCY_SOFT, v);
         value = clock_.Update(v[0], v[1], SteadySeconds(), pitch_, sys->updateSeconds());
+        latency_ = v[1];
         clockFrozen_ = false;
     } else if (state == State::Playing) {
         value = timeAsDouble();  // the loopback mixes between frames: exact, no latency
@@ -276,6 +277,13 @@ double AudioSource::clockTimeAsDouble() {
 
 float AudioSource::clockTime() {
     return float(clockTimeAsDouble());
+}
+
+double AudioSource::outputLatency() {
+    AudioSystem* sys = AudioSystem::Current();
+    if (!sys || !sys->mixesOnItsOwn()) return 0;
+    clockTimeAsDouble();  // this frame's reading, if it has not been taken
+    return latency_ >= 0 ? latency_ : sys->outputLatency();
 }
 
 void AudioSource::ClockChanged() {

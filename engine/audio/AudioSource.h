@@ -58,6 +58,10 @@ public:
 
     float clockTime();  // the song clock, seconds (see above)
     double clockTimeAsDouble();
+    // The output latency the song clock took off this frame, seconds: clockTime() plus this is
+    // where the mixer stands (smoothed). 0 on the loopback device; before the source has
+    // played on a real output, the device's own figure.
+    double outputLatency();
 
     float volume() const { return volume_; }
     void SetVolume(float v);  // 0..1, clamped; one-shots follow (volume × their scale)
@@ -126,6 +130,7 @@ private:
     SongClock clock_;
     uint64_t clockFrame_ = ~0ull;  // frame of the cached clock value
     double clockValue_ = 0;
+    double latency_ = -1;       // the latest reading's output latency; < 0: none yet
     bool clockFrozen_ = false;  // paused: holds clockValue_
     uint64_t clockEpoch_ = 0;
 };

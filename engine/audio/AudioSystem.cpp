@@ -122,6 +122,18 @@ bool AudioSystem::OpenOutput() {
     return true;
 }
 
+double AudioSystem::outputLatency() const {
+    if (loopback_ || !device_) return 0;
+    auto* dev = static_cast<ALCdevice*>(device_);
+    if (!alcIsExtensionPresent(dev, "ALC_SOFT_device_clock")) return 0;
+    static auto get =
+        reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(dev, "alcGetInteger64vSOFT"));
+    if (!get) return 0;
+    ALCint64SOFT ns = 0;
+    get(dev, ALC_DEVICE_LATENCY_SOFT, 1, &ns);
+    return ns > 0 ? static_cast<double>(ns) * 1e-9 : 0.0;
+}
+
 bool AudioSystem::OpenLoopback() {
     ALCdevice* dev = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!dev) return false;

@@ -51,6 +51,10 @@ public:
     int frequency() const { return frequency_; }             // output rate, Hz
     double updateSeconds() const { return updateSeconds_; }  // mixer period; 0 on loopback
     bool paused() const { return paused_; }                  // app in the background
+    // Seconds between mixing a sample and hearing it, as the device reports it (0 on the
+    // loopback device, and where the device cannot say). Sources report their own while they
+    // play (AudioSource::outputLatency); this is the figure before one has.
+    double outputLatency() const;
 
     // Loopback only: mixes `frames` sample frames now (no-op while paused or on a real output).
     void RenderFrames(int64_t frames);

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -86,10 +87,22 @@ void Engine::Run(bool pace, uint64_t maxFrames) {
             next += std::chrono::nanoseconds(1'000'000'000LL / fps);
             auto now = clock::now();
             if (next > now)
-                std::this_thread::sleep_until(next);
+                WaitUntil(next);
             else if (now - next > std::chrono::milliseconds(100))
                 next = now;  // fell behind: resync
         }
+    }
+}
+
+void Engine::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+    using clock = std::chrono::steady_clock;
+    // In slices of about a millisecond, letting the systems read what arrives meanwhile (an
+    // input event read at once is stamped with its own moment, not the next frame's).
+    const auto slice = std::chrono::microseconds(1000);
+    auto systems = systems_;
+    for (auto now = clock::now(); now < deadline; now = clock::now()) {
+        for (auto& s : systems) s->WhileWaiting();
+        std::this_thread::sleep_until(std::min(deadline, clock::now() + slice));
     }
 }
 

@@ -12,6 +12,7 @@
 //  10. end-of-frame waits
 //  11. deferred destroys, then a pending scene load  systems: EndFrame
 // Rendering, audio, input and network plug in as EngineSystems.
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     virtual void Render() {}
     virtual void EndFrame() {}
     virtual void Shutdown() {}
+    // Called every millisecond or so while the paced loop waits for the next frame: the input
+    // system lets the platform read its events then, so they carry the moment they came.
+    virtual void WhileWaiting() {}
 };
 
 class Engine {
@@ -63,6 +67,7 @@ public:
     void Shutdown();
 
 private:
+    void WaitUntil(std::chrono::steady_clock::time_point deadline);
     std::unique_ptr<Clock> clock_;
     World world_;
     RoutineScheduler routines_;

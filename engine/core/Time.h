@@ -49,6 +49,12 @@ public:
     static float fixedDeltaTime() { return fixedDeltaTime_; }
     static void SetFixedDeltaTime(float s) { fixedDeltaTime_ = s > 0 ? s : 0.02f; }
     static float maximumDeltaTime() { return maximumDeltaTime_; }
+    // A reading of the engine's clock (Engine::clock().Now()) on the unscaled timeline: what
+    // unscaledTimeAsDouble() would say of a frame begun at that moment. Input events are
+    // placed on this timeline.
+    static double UnscaledAt(double clockNow) {
+        return lastClock_ < 0 ? 0 : clockNow - startClock_;
+    }
 
     // Engine side.
     static void Reset(double clockNow = -1);  // clockNow: the clock's origin (frame 0)

@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
@@ -56,9 +57,60 @@ KeyCode MapKey(SDL_Keycode k) {
             return KeyCode::LeftControl;
         case SDLK_RCTRL:
             return KeyCode::RightControl;
+        case SDLK_COMMA:
+            return KeyCode::Comma;
+        case SDLK_PERIOD:
+            return KeyCode::Period;
+        case SDLK_SLASH:
+            return KeyCode::Slash;
+        case SDLK_SEMICOLON:
+            return KeyCode::Semicolon;
+        case SDLK_QUOTE:
+            return KeyCode::Quote;
+        case SDLK_LEFTBRACKET:
+            return KeyCode::LeftBracket;
+        case SDLK_RIGHTBRACKET:
+            return KeyCode::RightBracket;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_EQUALS:
+            return KeyCode::Equals;
+        case SDLK_BACKSLASH:
+            return KeyCode::Backslash;
+        case SDLK_BACKQUOTE:
+            return KeyCode::BackQuote;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_KP_0:
+            return KeyCode::Keypad0;
+        case SDLK_KP_1:
+            return KeyCode::Keypad1;
+        case SDLK_KP_2:
+            return KeyCode::Keypad2;
+        case SDLK_KP_3:
+            return KeyCode::Keypad3;
+        case SDLK_KP_4:
+            return KeyCode::Keypad4;
+        case SDLK_KP_5:
+            return KeyCode::Keypad5;
+        case SDLK_KP_6:
+            return KeyCode::Keypad6;
+        case SDLK_KP_7:
+            return KeyCode::Keypad7;
+        case SDLK_KP_8:
+            return KeyCode::Keypad8;
+        case SDLK_KP_9:
+            return KeyCode::Keypad9;
         default:
             return KeyCode::None;
     }
+}
+
+PadButton MapPadButton(Uint8 b) {
+    // SDL's standard layout is ours, in the same order.
+    return b < static_cast<Uint8>(PadButton::Count) ? static_cast<PadButton>(b) : PadButton::None;
 }
 
 int MouseButton(Uint8 b) {
@@ -93,6 +145,63 @@ InputSystem::InputSystem(bool pollSdl) : pollSdl_(pollSdl) {
         Log::Warningf("input: cannot start SDL events: {}", SDL_GetError());
         pollSdl_ = false;
     }
+    // Pads: SDL announces every one already plugged in as "added" at the next poll.
+    if (pollSdl_) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+            pads_ = true;
+        else
+            Log::Infof("input: no gamepad support: {}", SDL_GetError());
+    }
+}
+
+InputSystem::~InputSystem() {
+    ClosePads();
+}
+
+void InputSystem::ClosePads() {
+    for (auto& [id, pad] : openPads_)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    openPads_.clear();
+}
+
+void InputSystem::OpenPad(int deviceIndex, double time) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Log::Warningf("input: cannot open gamepad {}: {}", deviceIndex, SDL_GetError());
+        return;
+    }
+    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (openPads_.count(id)) {  // announced twice (plugged in before start)
+        SDL_GameControllerClose(pad);
+        return;
+    }
+    openPads_[id] = pad;
+    const char* name = SDL_GameControllerName(pad);
+    Log::Infof("input: gamepad {} plugged in ({})", id, name ? name : "unnamed");
+    Input::QueuePadConnected(id, true, time);
+}
+
+void InputSystem::ClosePad(int instanceId, double time) {
+    auto it = openPads_.find(instanceId);
+    if (it == openPads_.end()) return;
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+    openPads_.erase(it);
+    Log::Infof("input: gamepad {} unplugged", instanceId);
+    Input::QueuePadConnected(instanceId, false, time);
+}
+
+void InputSystem::WhileWaiting() {
+    // Reading the platform's events into SDL's queue now stamps them with this moment.
+    if (pollSdl_) SDL_PumpEvents();
+}
+
+double InputSystem::EventSeconds(uint32_t timestamp, uint32_t ticksNow, double now) {
+    // SDL stamps events in whole milliseconds of its own tick count; their age at this poll
+    // places them on the engine's timeline. Differences in 32 bits survive the wrap.
+    const uint32_t age = ticksNow - timestamp;
+    if (age > 10000) return now;  // a stamp from nowhere (a pushed event without one)
+    return now - static_cast<double>(age) / 1000.0;
 }
 
 InputSystem* InputSystem::Install(bool pollSdl) {
@@ -121,8 +230,14 @@ void InputSystem::PollSdl() {
         else
             SDL_StopTextInput();
     }
+    // The moment of this poll on the engine's unscaled timeline, and SDL's tick count now.
+    Engine* engine = Engine::Current();
+    const double now =
+        engine ? Time::UnscaledAt(engine->clock().Now()) : Time::unscaledTimeAsDouble();
+    const uint32_t ticks = SDL_GetTicks();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        const double at = EventSeconds(e.common.timestamp, ticks, now);
         switch (e.type) {
             case SDL_QUIT:
                 Application::Quit();
@@ -167,7 +282,7 @@ void InputSystem::PollSdl() {
                                 : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                          : TouchPhase::Moved;
                 Input::QueueFinger(TouchSource::Screen, static_cast<int64_t>(e.tfinger.fingerId),
-                                   ph, p);
+                                   ph, p, at);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -175,12 +290,12 @@ void InputSystem::PollSdl() {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;  // already a finger
                 Input::QueueMouseButton(
                     MouseButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
-                    {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                    {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, at);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 Input::QueueMouseMove(
-                    {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                    {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, at);
                 break;
             case SDL_MOUSEWHEEL:
                 if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -189,7 +304,19 @@ void InputSystem::PollSdl() {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
-                Input::QueueKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                Input::QueueKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN, at);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (pads_) OpenPad(e.cdevice.which, at);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                ClosePad(e.cdevice.which, at);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (openPads_.count(e.cbutton.which))
+                    Input::QueuePadButton(e.cbutton.which, MapPadButton(e.cbutton.button),
+                                          e.type == SDL_CONTROLLERBUTTONDOWN, at);
                 break;
             case SDL_TEXTINPUT:
                 if (Input::isTextInputActive()) Input::QueueText(e.text.text);
@@ -202,6 +329,9 @@ void InputSystem::PollSdl() {
 
 void InputSystem::Shutdown() {
     Haptics::Shutdown();
+    ClosePads();
+    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    pads_ = false;
     if (pollSdl_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     pollSdl_ = false;
     Input::Reset();

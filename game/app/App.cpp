@@ -40,6 +40,7 @@
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
+#include "game/progress/SettingController.h"
 #include "game/progress/home/HomeScenes.h"
 #include "game/session/gameplay/GameController.h"
 #include "game/session/gameplay/GameScene.h"
@@ -194,6 +195,12 @@ void WriteResultJson(const std::string& path, const SessionResult& r, const Sync
     j["misses"] = r.misses;
     j["emptyTaps"] = r.emptyTaps;
     j["tilesPassed"] = r.tilesPassed;
+    j["offsetMs"] = r.offsetMs;
+    j["storedOffsetMs"] = SettingController::audioOffsetMs();
+    nlohmann::json hits = nlohmann::json::array();
+    for (const TileHit& h : r.hits)
+        hits.push_back({{"time", h.time}, {"errorMs", h.errorMs}, {"state", h.state}});
+    j["hits"] = std::move(hits);
     j["attempts"] = r.attempts;
     j["songsFinished"] = songsFinished;
     j["storedStars"] = GameStatic::getHighScoreStar(r.songId);
@@ -363,7 +370,15 @@ int RunApp(const CommandLine& given) {
         auto enterSession = [&] {
             for (const std::string& line : o.console) DebugConsoleOverlay::RunStartupCommand(line);
             LaneKeys::Install();
-            if (o.bot) SessionBot::Install(o.botMiss);
+            if (o.bot) {
+                BotOptions bot;
+                bot.missAfter = o.botMiss;
+                bot.jitterMs = static_cast<float>(o.botJitterMs);
+                bot.seed = o.botSeed;
+                bot.lateMs = static_cast<float>(o.botLateMs);
+                bot.acceptOffset = o.botAcceptOffset;
+                SessionBot::Install(bot);
+            }
             if (o.syncReport || !o.resultJson.empty()) sync = SyncReport::Install();
             watch = RunWatch::Install(o);
             if (!o.screenshotDir.empty())

@@ -141,6 +141,27 @@ const std::vector<Option>& Options() {
              *e = "--bot-miss needs a whole number from 0, not \"" + v + "\"";
              return false;
          }},
+        {"--bot-jitter", "MS", "with --bot: each press off by a random error of this spread (ms)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<int>(v, 0, 1000, &c.botJitterMs)) return true;
+             *e = "--bot-jitter needs whole milliseconds from 0 to 1000, not \"" + v + "\"";
+             return false;
+         }},
+        {"--bot-seed", "N", "with --bot-jitter: the seed of the errors (default 1)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<uint32_t>(v, 0, UINT32_MAX, &c.botSeed)) return true;
+             *e = "--bot-seed needs a whole number from 0, not \"" + v + "\"";
+             return false;
+         }},
+        {"--bot-late", "MS", "with --bot: the bot hears the sound this late (ms) and presses so",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<int>(v, -300, 300, &c.botLateMs)) return true;
+             *e = "--bot-late needs whole milliseconds from -300 to 300, not \"" + v + "\"";
+             return false;
+         }},
+        {"--bot-accept-offset", nullptr,
+         "with --bot: apply the offset the result panel offers from the song",
+         [](CommandLine& c, const std::string&, std::string*) { return c.botAcceptOffset = true; }},
         {"--pause-at", "SECONDS", "press Space at this song time, and again --pause-for later",
          [](CommandLine& c, const std::string& v, std::string* e) {
              if (ParseSeconds(v, &c.pauseAt)) return true;
@@ -257,8 +278,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         }
         if (!opt->apply(c, value, err)) return std::nullopt;
     }
-    if (c.botMiss >= 0 && !c.bot) {
-        *err = "--bot-miss needs --bot";
+    if (!c.bot && (c.botMiss >= 0 || c.botJitterMs > 0 || c.botLateMs != 0 || c.botAcceptOffset)) {
+        *err = "the --bot-... options need --bot";
         return std::nullopt;
     }
     if (c.screenshotEvery > 0 && c.screenshotDir.empty()) {

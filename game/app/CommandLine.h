@@ -33,6 +33,10 @@ struct CommandLine {
                                         // -1 = 1 headless, the whole run in a window
     bool bot = false;                   // the bot plays through the touch path
     int botMiss = -1;                   // >= 0: the bot stops after this many tiles (first attempt)
+    int botJitterMs = 0;                // > 0: the bot's presses are off by a random error
+    uint32_t botSeed = 1;               // of those errors
+    int botLateMs = 0;                  // the bot hears the sound this late
+    bool botAcceptOffset = false;       // the bot applies the offset the result panel offers
     float pauseAt = -1;                 // >= 0: Space at this song time (s), again pauseFor later
     float pauseFor = 2;                 // seconds paused
     float backgroundAt = -1;            // >= 0: the app goes to the background at this song time

@@ -38,6 +38,10 @@ inline constexpr const char* MUSIC = "music";                         // int == 
 inline constexpr const char* SOUND = "sound";                         // int == 1, 1
 inline constexpr const char* IS_DISPLAY_OP_NOTE = "isDisplayOpNote";  // int flag, 1
 inline constexpr const char* TUTORIAL = "tutorial";                   // int == 1, 0
+// The player's settings screen (ours; not the audio manager's or the song list's).
+inline constexpr const char* AUDIO_OFFSET_MS = "audio_offset_ms";  // int, -300…300, 0
+inline constexpr const char* BINDING_KEYS = "binding_keys";        // string (KeyBindings), defaults
+inline constexpr const char* BINDING_PADS = "binding_pads";        // string (KeyBindings), defaults
 
 // ---- ball store ----
 inline constexpr const char* NUM_DIAMOND = "num_diamond";   // int, 0

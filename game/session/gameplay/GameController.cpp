@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Application.h"
@@ -64,6 +65,27 @@ void GameController::Awake() {
     THIS = this;
     GameStatic::gameController = this;
     engine::Time::SetTargetFrameRate(60);
+    // The clock's song: the main track where the mixer stands (the heard position plus what
+    // the device holds back), in chart seconds, while it plays.
+    clock_.SetTrack(
+        [this]() -> std::optional<double> {
+            MusicController* mc = musicController.get();
+            MusicPlayer* p = mc ? mc->musicPlayer.get() : nullptr;
+            if (!p || !p->isPlaying()) return std::nullopt;
+            const double timeStart = mc->currentSong ? mc->currentSong->timeStart : 0.0;
+            return p->GetTimeAsDouble() + p->outputLatency() - timeStart;
+        },
+        [this] {
+            MusicController* mc = musicController.get();
+            MusicPlayer* p = mc ? mc->musicPlayer.get() : nullptr;
+            return p ? p->outputLatency() : 0.0;
+        });
+    ApplySettings();
+}
+
+void GameController::ApplySettings() {
+    displayOpNote_ = SettingController::isDisplayOpNote();
+    clock_.SetOffset(SettingController::audioOffsetMs() / 1000.0);
 }
 
 void GameController::Start() {
@@ -245,6 +267,7 @@ void GameController::Replay() {
     missCount = 0;
     judgementCounts = {};
     emptyTapCount = 0;
+    tileHits.clear();
 }
 
 void GameController::resetSpeed() {
@@ -261,6 +284,7 @@ void GameController::ChangeSpeed(float speed) {
     if (speed <= 0) speed = GameConfig::DEFAULT_BOX_SPEED;  // a broken chart offset
     boxSpeed = speed;
     timeMoving = distanceMoving / speed;
+    clock_.SetLookAhead(timeMoving);
     float multiple = 1;
     if (LevelController* level = LevelController::ins())
         if (SongRef song = level->GetCurrentSong())
@@ -279,8 +303,9 @@ void GameController::resetBox(bool isDestroy) {
     }
     if (auto* mc = musicController.get()) mc->resetData();
     currentTimePlayNote = 0;
+    currentTimePlayMusic = 0;
     currentTimeMusic = 0;
-    movingTime_ = 0;
+    clock_.Reset(timeMoving, clock_.offset());
     containerY_ = 0;
     numBoxGen = 0;
     numBoxInScreen = 0;
@@ -298,35 +323,34 @@ void GameController::Update() {
     currentTimeMusic += dt;
     if (currentTimeMusic <= static_cast<float>(timeWaitBeforStart)) return;
 
-    movingTime_ += dt;
-    currentTimePlayNote = static_cast<float>(movingTime_);
+    // One clock for everything that moves: the song less the latency less the offset (or, before
+    // the song plays, the frames), never going back.
+    clock_.Step(dt, engine::Time::unscaledTimeAsDouble(), engine::Time::unscaledDeltaTime());
     StartMusicWhenDue();
+    currentTimePlayNote = static_cast<float>(clock_.movingTime());
+    currentTimePlayMusic = currentTimePlayNote;
     MusicController* mc = musicController.get();
-    if (currentTimePlayNote < timeMoving || !mc)
-        currentTimePlayMusic = currentTimePlayNote;
-    else
-        currentTimePlayMusic = mc->GetCurrentTimePlay() + timeMoving;
 
     GenerateNote();
-    MoveTiles(dt);
+    MoveTiles(clock_.lastAdvance());
     HandleTouches();
     if (mc && gameState == PLAYING && mc->CheckEndSong()) EndSong();
     onAfterStep.Raise();
 }
 
 void GameController::StartMusicWhenDue() {
-    if (musicStarted_ || currentTimePlayNote < timeMoving) return;
+    if (musicStarted_ || !clock_.TrackDue()) return;
     MusicController* mc = musicController.get();
     if (!mc) return;
-    // Started from the point the tiles have reached, so the sound is where the tiles are even
+    // Started from the point the clock has reached, so the sound is where the tiles are even
     // when this frame went past the exact moment (or a pause fell before it).
-    mc->SetTimePlayMusic(currentTimePlayNote - timeMoving);
+    mc->SetTimePlayMusic(static_cast<float>(clock_.TrackStartPosition()));
     mc->PlayMusic();
     musicStarted_ = true;
 }
 
-void GameController::MoveTiles(float dt) {
-    containerY_ -= static_cast<double>(boxSpeed) * dt;
+void GameController::MoveTiles(double movingAdvance) {
+    containerY_ -= static_cast<double>(boxSpeed) * movingAdvance;
     if (auto* c = boxsContainer.get()) {
         engine::Vector3 p = c->transform()->LocalPosition();
         c->transform()->SetLocalPosition({p.x, static_cast<float>(containerY_), p.z});
@@ -363,7 +387,7 @@ void GameController::GenerateNote() {
     if (!row) return;
     const LevelController* level = LevelController::ins();
     const bool swapped = level && level->isSwapCharacter;
-    const bool displayOp = SettingController::isDisplayOpNote();
+    const bool displayOp = displayOpNote_;
     for (size_t i = 0; i < row->size(); ++i) {
         const NoteGroup& g = (*row)[i];
         const float height = TileHeight(g.length, boxSpeed);
@@ -504,6 +528,8 @@ void GameController::FillResult(const std::string& outcome) {
     r.misses = missCount;
     r.emptyTaps = emptyTapCount;
     r.tilesPassed = totalNumBoxPass;
+    r.hits = tileHits;
+    r.offsetMs = static_cast<int>(std::lround(clock_.offset() * 1000));
 }
 
 void GameController::CheckWiring(engine::Wiring& w) const {

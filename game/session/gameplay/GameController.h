@@ -9,12 +9,19 @@
 //   currentTimeMusic      counts every playing frame; tiles move once it passes
 //                         timeWaitBeforStart (the start routine sets it there)
 //   currentTimePlayNote   moving time: how long the tiles have been moving
-//   currentTimePlayMusic  look-ahead: the moving time until the song's audio runs, then chart
-//                         time + timeMoving. A row is spawned when this reaches its start.
-// A tile for a row starting at S meets the tap line at chart time S + D, D being
-// DELAY_TIME_PLAY_MUSIC + DELAY_TIME_CUSTOM_DEFAULT (0.225 s). The audio starts when the tiles
-// have moved timeMoving seconds, from the matching point of the song (within the frame), so
-// tiles and sound agree also after a pause that fell between the two.
+//   currentTimePlayMusic  look-ahead: chart time + timeMoving. A row is spawned when this
+//                         reaches its start.
+// Both are read-outs of one SessionClock (game/session/music/SessionClock.h): the song's
+// position, less the device latency, less the player's audio offset, plus timeMoving; before
+// the song plays it runs on with the frames. The tile container follows the same moving time.
+// A tile for a row starting at S meets the tap line when the player hears S + D, D being
+// DELAY_TIME_PLAY_MUSIC + DELAY_TIME_CUSTOM_DEFAULT (0.225 s). The audio starts when the clock
+// reaches the song's start, from the matching point (within the frame), so tiles and sound
+// agree also after a pause that fell between the two.
+//
+// Touches are judged at their own moment: while one is handled, the line it is tested and
+// judged against is the tap line as it stood against the tiles when the finger went down (or
+// up), judgeLineHeight(); the distance-based judgement itself is unchanged.
 //
 // Heights are world units; the markers stand under objects at height 0, so their local
 // heights compare with the tiles' world heights.
@@ -36,6 +43,7 @@
 #include "game/session/gameplay/SessionHost.h"
 #include "game/session/gameplay/SessionResult.h"
 #include "game/session/hud/HudHooks.h"
+#include "game/session/music/SessionClock.h"
 #include "game/session/stage/MapData.h"
 #include "game/session/tile/BoxBase.h"
 
@@ -110,6 +118,19 @@ public:
     int perfectContinueCount = 0;
     std::array<int, 4> judgementCounts{};  // player hits by judgement, PERFECT..BAD
     int emptyTapCount = 0;                 // taps near the line that hit nothing
+    std::vector<TileHit> tileHits;         // every player tile played or missed, in order
+    // Judge a touch at the moment of its event (true) or at the frame that handles it (false;
+    // how it was done before, kept for the benchmark's comparison).
+    bool judgeAtEventTime = true;
+
+    // The session's clock: song, device latency, player's offset (SessionClock.h).
+    const SessionClock& sessionClock() const { return clock_; }
+    // The tap line the touch being handled is judged against (world height): the tap line
+    // lowered by what the tiles fell between the touch's moment and this frame's.
+    float judgeLineHeight() const { return tapLineHeight() - judgeLineDrop_; }
+    // Reads the player's settings a session follows (audio offset, opponent's tiles): at the
+    // start and on every resume, so a change made while paused applies when play goes on.
+    void ApplySettings();
 
     // Raised after every playing frame's loop step (tiles moved, touches judged). The bot and
     // the A/V report read the session there.
@@ -197,6 +218,7 @@ public:
     MapData* stage() override { return mapData.get(); }
     void TruePressButton(bool isOpponent) override;
     void MissNote(int health) override;
+    void TileMissed(const BoxBase& tile) override;
     void updateScore(int score) override;
     void IncreaseHealth(int n) override;
     int PlayBoxTouchedEffectText(BoxBase& tile) override;
@@ -251,7 +273,8 @@ public:
 
 private:
     void DebugKeys();
-    void MoveTiles(float dt);
+    void MoveTiles(double movingAdvance);
+    void SetJudgeMoment(double eventTime);  // for the touch being handled; < 0: the frame's
     void StartMusicWhenDue();
     void SubscribeStage();
     void ReleaseStage();
@@ -263,8 +286,10 @@ private:
     std::function<void()> ReloadAction();
     std::function<void()> LeaveAction(std::string scene);
 
-    double movingTime_ = 0;      // the moving time, kept in double so a long song does not drift
+    SessionClock clock_;
     double containerY_ = 0;      // tile container height, world units
+    float judgeLineDrop_ = 0;    // world units, while a touch is handled
+    bool displayOpNote_ = true;  // the setting, as ApplySettings read it
     bool musicStarted_ = false;  // the song's audio has been started (it may be paused)
     bool failedToLoad_ = false;
     bool sessionOver_ = false;

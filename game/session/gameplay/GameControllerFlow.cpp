@@ -145,7 +145,7 @@ engine::Routine GameController::StartGameCor(float ms, bool isPause) {
             // From the point the tiles stand at: a pause taken in a frame whose sound had
             // already moved on (the pause key read before the tiles' step) must not leave the
             // sound a frame ahead for the rest of the song.
-            musicController->SetTimePlayMusic(currentTimePlayNote - timeMoving);
+            musicController->SetTimePlayMusic(static_cast<float>(clock_.TrackStartPosition()));
             musicController->PlayMusic();
         }
         co_return;
@@ -168,6 +168,9 @@ void GameController::PauseGame() {
 void GameController::ResumeGame() {
     if (gameState != PAUSE) return;
     pausedByApp_ = false;
+    // Whatever the player changed meanwhile (the settings screen of the pause popup) goes on
+    // from here: a new offset moves the sound, not the tiles.
+    ApplySettings();
     gameState = PREPARING;
     preGameRoutine_ = StartCoroutine(playPreGame(currentTimePlayNote > 0));
 }

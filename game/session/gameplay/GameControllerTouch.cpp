@@ -42,6 +42,11 @@ void GameController::HandleTouches() {
     for (const engine::Touch& touch : engine::Input::touches()) {
         engine::Vector2 p = touch.position;
         if (mainCamera) p = mainCamera->ScreenToWorldPoint(touch.position);
+        // A press or a lift is judged at its own moment; a finger held down, at the frame.
+        const bool event = touch.phase == engine::TouchPhase::Began ||
+                           touch.phase == engine::TouchPhase::Ended ||
+                           touch.phase == engine::TouchPhase::Canceled;
+        SetJudgeMoment(event ? touch.time : -1);
         switch (touch.phase) {
             case engine::TouchPhase::Began: {
                 std::vector<BoxBase*> list = getBoxTouched(p.x, p.y, 0, false, false);
@@ -61,10 +66,14 @@ void GameController::HandleTouches() {
                 break;
             case engine::TouchPhase::Ended:
             case engine::TouchPhase::Canceled:
-                for (BoxBase* tile : getBoxTouched(p.x, p.y, 0, false, true))
+                for (BoxBase* tile : getBoxTouched(p.x, p.y, 0, false, true)) {
+                    // A hold counts up to the moment the finger came up.
+                    if (tile->isTouched) handleLongTouchedOnNote(tile);
                     handleTouchEndOnNote(tile);
+                }
                 break;
         }
+        SetJudgeMoment(-1);
         if (gameState != PLAYING) break;  // the touch ended the attempt (health ran out)
     }
     // A finger that left its tile (slid out of the lane) lets go of it.
@@ -76,6 +85,15 @@ void GameController::HandleTouches() {
         if (!still) tile->touchEnd();
     }
     touchedBoxs.assign(current.begin(), current.end());
+}
+
+void GameController::SetJudgeMoment(double eventTime) {
+    judgeLineDrop_ = 0;
+    if (eventTime < 0 || !judgeAtEventTime) return;
+    // What the tiles fell between the event and this frame: the line stood that much lower
+    // against them then. Within this frame only (SessionClock::MovingTimeAt clamps).
+    const double fell = clock_.movingTime() - clock_.MovingTimeAt(eventTime);
+    judgeLineDrop_ = static_cast<float>(static_cast<double>(boxSpeed) * std::max(0.0, fell));
 }
 
 std::vector<BoxBase*> GameController::TilesInUse() const {
@@ -116,7 +134,7 @@ std::vector<BoxBase*> GameController::getBoxTouched(float x, float y, float z, b
 bool GameController::isTouchedBoxExactly(float x, float, float, const BoxBase& tile,
                                          bool isLongNote, bool isTouchEnd) const {
     const float dx = x - tile.transform()->LocalPosition().x;
-    if (!Scoring::InExactTapWindow(dx, tapLineHeight(), tile.worldHeight(), tile.sizeY))
+    if (!Scoring::InExactTapWindow(dx, judgeLineHeight(), tile.worldHeight(), tile.sizeY))
         return false;
     if (tile.isOpponent) return false;
     if (isLongNote && isTouchEnd) return true;
@@ -126,7 +144,7 @@ bool GameController::isTouchedBoxExactly(float x, float, float, const BoxBase& t
 bool GameController::isTouchedBox(float x, float, float, const BoxBase& tile, bool isLongNote,
                                   bool isTouchEnd) const {
     const float dx = x - tile.transform()->LocalPosition().x;
-    if (!Scoring::InWideTapWindow(dx, tapLineHeight(), tile.worldHeight(), tile.sizeY, boxSpeed))
+    if (!Scoring::InWideTapWindow(dx, judgeLineHeight(), tile.worldHeight(), tile.sizeY, boxSpeed))
         return false;
     if (tile.isOpponent) return false;
     if (isLongNote && isTouchEnd) return true;
@@ -135,12 +153,12 @@ bool GameController::isTouchedBox(float x, float, float, const BoxBase& tile, bo
 
 void GameController::handleTouchOnNote(BoxBase* tile) {
     if (!tile || tile->isOpponent) return;
-    tile->touchedBox(tapLineHeight() - tile->worldHeight(), boxContainerHeight());
+    tile->touchedBox(judgeLineHeight() - tile->worldHeight(), boxContainerHeight());
 }
 
 void GameController::handleLongTouchedOnNote(BoxBase* tile) {
     if (!tile || !tile->canTouchLong) return;
-    const float s = tapLineHeight() - tile->worldHeight();
+    const float s = judgeLineHeight() - tile->worldHeight();
     tile->longTouchedBox(s);
     tile->getListNotes(s);
 }
@@ -202,6 +220,12 @@ void GameController::TruePressButton(bool isOpponent) {
     if (!isOpponent) engine::Haptics::Light();
 }
 
+void GameController::TileMissed(const BoxBase& tile) {
+    TileHit hit;
+    hit.time = tile.listNotes.empty() ? 0.0f : tile.listNotes.front().startTime;
+    tileHits.push_back(hit);
+}
+
 void GameController::MissNote(int health) {
     if (gameState != PLAYING) return;
     if (!notDie && healthBar) healthBar->Decrease(health);
@@ -220,11 +244,18 @@ void GameController::IncreaseHealth(int n) {
 }
 
 int GameController::GetBoxTouchedState(const BoxBase& tile) const {
-    return Scoring::GetBoxTouchedState(tile.worldHeight() - tapLineHeight());
+    return Scoring::GetBoxTouchedState(tile.worldHeight() - judgeLineHeight());
 }
 
 int GameController::PlayBoxTouchedEffectText(BoxBase& tile) {
     const int state = GetBoxTouchedState(tile);
+    // How late the press was: the tile's bottom stood d above the line it was judged against,
+    // so it would have crossed d / boxSpeed later.
+    TileHit hit;
+    hit.time = tile.listNotes.empty() ? 0.0f : tile.listNotes.front().startTime;
+    hit.errorMs = -(tile.worldHeight() - judgeLineHeight()) / boxSpeed * 1000.0f;
+    hit.state = state;
+    tileHits.push_back(hit);
     perfectContinueCount = Scoring::NextPerfectRun(perfectContinueCount, state);
     if (!labels_ && mapData) labels_ = TextScoreBonusEffect::ForStage(*mapData);
     if (auto* fx = labels_.get())

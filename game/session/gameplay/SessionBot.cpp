@@ -1,6 +1,7 @@
 #include "game/session/gameplay/SessionBot.h"
 
 #include <algorithm>
+#include <random>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -48,17 +49,34 @@ engine::GameObject* FindNamed(engine::GameObject* root, const std::string& name)
 }  // namespace
 
 SessionBot* SessionBot::Install(int missAfter) {
+    BotOptions o;
+    o.missAfter = missAfter;
+    return Install(o);
+}
+
+SessionBot* SessionBot::Install(const BotOptions& options) {
     auto* go = engine::GameObject::Create("SessionBot");
     engine::DontDestroyOnLoad(go);
     auto* bot = go->AddComponent<SessionBot>();
-    bot->missAfter = missAfter;
+    bot->options = options;
+    bot->missAfter = options.missAfter;
     return bot;
 }
 
-bool SessionBot::TapNow(float bottomAfterMove, float line, float step) {
-    if (step <= 0) return false;
-    const float d = bottomAfterMove - line;
-    return d <= 0.5f * step + 1e-4f && d > -1.0f;
+double SessionBot::PressError(int boxId, double offsetSeconds) {
+    double jitter = 0;
+    if (options.jitterMs > 0) {
+        auto it = jitter_.find(boxId);
+        if (it == jitter_.end()) {
+            // One draw per tile from the seed and the tile's number: the same run, the same
+            // hand, whatever order the tiles are looked at in.
+            std::mt19937 rng(options.seed * 2654435761u + static_cast<uint32_t>(boxId));
+            std::normal_distribution<double> spread(0.0, options.jitterMs / 1000.0);
+            it = jitter_.emplace(boxId, spread(rng)).first;
+        }
+        jitter = it->second;
+    }
+    return options.lateMs / 1000.0 - offsetSeconds + jitter;
 }
 
 void SessionBot::Awake() {
@@ -91,6 +109,7 @@ void SessionBot::BeforeTouches() {
         session_ = gc;
         tapsThisAttempt = 0;
         panel_.Reset();
+        jitter_.clear();
     }
     if (gc->isPlaying())
         PlayTiles(*gc);
@@ -101,8 +120,12 @@ void SessionBot::BeforeTouches() {
 void SessionBot::PlayTiles(GameController& gc) {
     const float dt = engine::Time::deltaTime();
     const bool moves = gc.currentTimeMusic + dt > static_cast<float>(gc.timeWaitBeforStart);
-    if (!moves) return;
-    const float step = gc.boxSpeed * dt;
+    if (!moves || !(gc.boxSpeed > 0)) return;
+    // The session has not stepped this frame yet: its clock and its tiles stand where the last
+    // frame left them, and this frame's events may carry any moment up to now.
+    const SessionClock& clock = gc.sessionClock();
+    const double now = engine::Time::unscaledTimeAsDouble();
+    const double previousFrame = now - engine::Time::unscaledDeltaTime();
     const float line = gc.tapLineHeight();
     const bool missing = missAfter >= 0 && sessions_ <= 1 && tapsThisAttempt >= missAfter;
     if (missing) return;
@@ -114,7 +137,15 @@ void SessionBot::PlayTiles(GameController& gc) {
         if (tile->lane < 0 || tile->lane >= 4) continue;
         LaneFinger& f = lanes_[static_cast<size_t>(tile->lane)];
         if (f.down) continue;
-        if (!TapNow(tile->worldHeight() - step, line, step)) continue;
+        // The moving time at which its bottom meets the line, then the bot's own error.
+        const double crossing =
+            clock.movingTime() + static_cast<double>(tile->worldHeight() - line) / gc.boxSpeed;
+        const double target = crossing + PressError(tile->boxID, clock.offset());
+        double press = clock.TimeOfMovingTime(target);
+        // A session that did not move last frame (a resume, the start) goes on from there.
+        if (clock.frameTime() < previousFrame - 1e-9)
+            press = previousFrame + (target - clock.movingTime());
+        if (press > now + 1e-9) continue;  // not yet
         engine::Vector2 at;
         if (!LaneKeys::LanePoint(gc, tile->lane, &at)) continue;
         f.flip ^= 1;
@@ -123,7 +154,7 @@ void SessionBot::PlayTiles(GameController& gc) {
         f.down = true;
         f.tile = tile;
         f.lift = !tile->isLong();
-        Input::InjectTouch(f.id, TouchPhase::Began, at);
+        Input::InjectTouch(f.id, TouchPhase::Began, at, press);
         ++tapsThisAttempt;
         ++tapsTotal;
     }

@@ -1,16 +1,28 @@
 #pragma once
 // SessionBot: a player that plays through the real touch path. Every frame, before the
-// touches are read, it looks at the player's tiles: a tile whose bottom will be nearest the
-// tap line after this frame's move gets a finger on its lane at the line (held to the end of
-// a long tile, lifted the next frame for a short one). Between songs it taps what a player
-// would: through the conversations, the retry on the replay screen, continue on the result
-// panel, home on the game-over panel.
+// touches are read, it looks at the player's tiles: a tile gets a finger on its lane at the
+// line at the moment its bottom meets the line (between frames: the touch carries that moment,
+// as a real touch carries its timestamp), held to the end of a long tile, lifted the next frame
+// for a short one. Between songs it taps what a player would: through the conversations, the
+// retry on the replay screen, continue on the result panel, home on the game-over panel.
 //
-// missAfter >= 0: in the first attempt the bot plays that many player tiles and then lets
-// every other tile pass, so the health runs out. Later attempts (a retry) are played clean.
+// Options (BotOptions):
+//   missAfter >= 0  in the first attempt the bot plays that many player tiles and then lets
+//                   every other tile pass, so the health runs out. Later attempts (a retry)
+//                   are played clean.
+//   jitterMs > 0    each press is off by a random error, normal with that spread (ms), drawn
+//                   from `seed`: a player with a human hand.
+//   lateMs          the bot hears the sound that late (ms): it presses when the note is heard,
+//                   that much after the device plays it. The player's audio offset makes up for
+//                   it (tiles meet the line later by the offset): with offset = lateMs its
+//                   presses land on the tiles again.
+//   acceptOffset    taps "apply" when the result panel offers the average lateness as the new
+//                   offset (calibration from the last song).
 //
 // Kept across scene loads; it plays whatever session is running (GameController::THIS).
 #include <array>
+#include <cstdint>
+#include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -27,6 +39,14 @@ namespace brindle {
 class BoxBase;
 class GameController;
 
+struct BotOptions {
+    int missAfter = -1;
+    float jitterMs = 0;
+    float lateMs = 0;
+    uint32_t seed = 1;
+    bool acceptOffset = false;
+};
+
 class SessionBot : public engine::Component {
 public:
     static constexpr int FINGER_BASE = 1100;         // lanes: +0..3 and +4..7 (every other tap)
@@ -36,14 +56,17 @@ public:
     static constexpr float DIALOG_TAP_GAP = 0.3f;    // s between taps on a conversation
 
     int missAfter = -1;
+    BotOptions options;
     int tapsThisAttempt = 0;  // player tiles the bot has pressed in the running attempt
     int tapsTotal = 0;
 
     static SessionBot* Install(int missAfter);
+    static SessionBot* Install(const BotOptions& options);
 
-    // The frame in which the tile is nearest the line: after this frame's move of `step`
-    // world units its bottom is at most half a step above the line (and not yet far below).
-    static bool TapNow(float bottomAfterMove, float line, float step);
+    // How far off (seconds) the bot means to press tile `boxId`: its hearing lateness less the
+    // offset that makes up for it, plus the tile's own random error. The same for a tile every
+    // time it is asked.
+    double PressError(int boxId, double offsetSeconds);
 
     void Awake() override;
     void OnDestroy() override;
@@ -66,6 +89,7 @@ private:
         int flip = 0;
     };
     std::array<LaneFinger, 4> lanes_;
+    std::unordered_map<int, double> jitter_;  // by tile id, seconds, for the running session
     bool uiDown_ = false;
     engine::Vector2 uiAt_;
     engine::Ref<engine::GameObject> panel_;  // the panel last seen up

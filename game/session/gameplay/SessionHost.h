@@ -45,6 +45,7 @@ public:
 
     virtual void TruePressButton(bool isOpponent) = 0;  // a tile was played: voices back on
     virtual void MissNote(int health) = 0;              // an unhit player tile, health units
+    virtual void TileMissed(const BoxBase& tile) {}     // which tile that was (the hit graph)
     virtual void updateScore(int score) = 0;            // adds to the session score
     virtual void IncreaseHealth(int n) = 0;             // the health bar's Increase
     // Judges the tile's hit, shows the label and returns the judgement (STATE 0..3).

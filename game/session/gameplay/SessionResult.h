@@ -3,8 +3,19 @@
 // and the end-to-end tests. The session fills it as it ends (GameController::lastResult).
 #include <array>
 #include <string>
+#include <vector>
 
 namespace brindle {
+
+// One player tile of an attempt, for the hit-error graph: the note's chart time (s), how late
+// the press was against the tile's exact crossing of the line (ms; negative: early) and its
+// judgement (STATE 0..3), or MISSED with no error.
+struct TileHit {
+    static constexpr int MISSED = -1;
+    float time = 0;
+    float errorMs = 0;
+    int state = MISSED;
+};
 
 struct SessionResult {
     std::string songId;
@@ -23,6 +34,8 @@ struct SessionResult {
     int emptyTaps = 0;                // taps near the line that hit nothing
     int tilesPassed = 0;              // tiles that left the screen, both sides
     int attempts = 0;                 // sessions started in this run of the program
+    std::vector<TileHit> hits;        // the player's tiles, in the order they were played
+    int offsetMs = 0;                 // the player's audio offset the attempt ran with
 };
 
 }  // namespace brindle

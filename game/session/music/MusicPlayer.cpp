@@ -199,6 +199,21 @@ float MusicPlayer::GetTime() {
     return src ? src->clockTime() : 0.0f;
 }
 
+double MusicPlayer::GetTimeAsDouble() {
+    engine::AudioSource* src = audioSource.get();
+    return src ? src->clockTimeAsDouble() : 0.0;
+}
+
+bool MusicPlayer::isPlaying() const {
+    const engine::AudioSource* src = audioSource.get();
+    return song && src && src->isPlaying() && !src->isPaused();
+}
+
+double MusicPlayer::outputLatency() {
+    engine::AudioSource* src = audioSource.get();
+    return src ? src->outputLatency() : 0.0;
+}
+
 float MusicPlayer::GetLength() const {
     const engine::AudioSource* src = audioSource.get();
     return src && src->clip() ? src->clip()->length() : 0.0f;

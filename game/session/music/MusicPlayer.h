@@ -60,6 +60,9 @@ public:
     void Pause();                    // both tracks hold their positions
     void ChangeTime(float seconds);  // both tracks to the same time of the track, seconds
     float GetTime();                 // the song clock: what is heard now, seconds of the track
+    double GetTimeAsDouble();        // the same, unrounded
+    bool isPlaying() const;          // the main track plays (not paused, not stopped)
+    double outputLatency();          // what the song clock took off for the device, seconds
     float GetLength() const;         // the main track's length, seconds; 0 without one
     void SetVolume(bool isVocal, float volume);  // voice track when isVocal, else main; 0..1
     // Stops both tracks and unloads their audio at once. Loads in flight are dropped.

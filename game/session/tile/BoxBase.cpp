@@ -268,6 +268,7 @@ void BoxBase::checkGameOver() {
     // Opponent tiles play themselves; one that meets the bottom marker first (the marker raised
     // above the line for AUTO_PLAY) is not the player's miss.
     if (isTouched || isOpponent || !host || !host->isPlaying()) return;
+    host->TileMissed(*this);
     host->MissNote(isLong() ? calculateLength(sizeY) : 1);
 }
 

@@ -209,3 +209,92 @@ TEST(Haptics, WithoutADeviceEachPulseIsAnnouncedAndLoggedAtDebugLevel) {
     Haptics::enabled = true;
     Haptics::onPulse.Unsubscribe(token);
 }
+
+// Events keep their own moments: a key pressed and released between two frames of a 60 Hz
+// harness shows both, in order, at the times they happened; an event without a time takes
+// its frame's; no event is ever later than the frame that shows it.
+//
+//   frame      60 (1.0000 s)          61 (1.0167 s)          62
+//   keys                 ^D down 1.004  ^D up 1.012  ^F 1.02 (frame 62)
+TEST(EventTimes, KeysBetweenFramesKeepTheirMomentsInOrder) {
+    Harness h;
+    auto& in = InstallScriptedInput(h);
+    in.PressKeyAt(1.004, KeyCode::D);
+    in.ReleaseKeyAt(1.012, KeyCode::D);
+    in.PressKeyAt(1.020, KeyCode::F);
+    in.PressKey(62, KeyCode::J);  // by frame: at the frame's own time
+    h.Step(60);
+    EXPECT_TRUE(Input::keyEvents().empty());
+    h.Step();  // frame 61
+    ASSERT_EQ(Input::keyEvents().size(), 2u);
+    EXPECT_EQ(Input::keyEvents()[0].key, KeyCode::D);
+    EXPECT_TRUE(Input::keyEvents()[0].down);
+    EXPECT_DOUBLE_EQ(Input::keyEvents()[0].time, 1.004);
+    EXPECT_FALSE(Input::keyEvents()[1].down);
+    EXPECT_DOUBLE_EQ(Input::keyEvents()[1].time, 1.012);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::D));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::D));
+    h.Step();  // frame 62
+    ASSERT_EQ(Input::keyEvents().size(), 2u);
+    EXPECT_DOUBLE_EQ(Input::keyEvents()[0].time, 1.020);
+    EXPECT_DOUBLE_EQ(Input::keyEvents()[1].time, Time::unscaledTimeAsDouble());
+
+    Input::QueueKey(KeyCode::K, true, 99.0);  // a stamp from the future: the frame's moment
+    h.Step();
+    ASSERT_EQ(Input::keyEvents().size(), 1u);
+    EXPECT_DOUBLE_EQ(Input::keyEvents()[0].time, Time::unscaledTimeAsDouble());
+}
+
+// A finger's touch carries the moment of its press, then of its lift; a tap inside one frame
+// shows Began at the press and Ended, the next frame, at the lift.
+TEST(EventTimes, FingersCarryThePressAndTheLift) {
+    Harness h;
+    auto& in = InstallScriptedInput(h);
+    in.PressFingerAt(0.501, 0, {100, 800});
+    in.ReleaseFingerAt(0.509, 0);
+    h.StepSeconds(0.5 + 1.0 / 60);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_DOUBLE_EQ(Input::GetTouch(0).time, 0.501);
+    h.Step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_DOUBLE_EQ(Input::GetTouch(0).time, 0.509);
+
+    Input::InjectTouch(Input::INJECTED_FINGER_BASE, TouchPhase::Began, {1, 2}, 0.52);
+    h.Step();
+    EXPECT_DOUBLE_EQ(Input::GetTouch(0).time, 0.52);
+}
+
+// Gamepads: buttons of any pad, with their moments; unplugging a pad releases what it held at
+// that moment, and plugging in or out is announced in its frame.
+TEST(Gamepads, ButtonsWithTimesAndUnpluggingReleasesThem) {
+    Harness h;
+    auto& in = InstallScriptedInput(h);
+    std::vector<std::pair<int, bool>> plugs;
+    auto token =
+        Input::onPadConnected.Subscribe([&](int pad, bool on) { plugs.emplace_back(pad, on); });
+    in.PlugPad(1, 7, true);
+    in.PressPadAt(0.03, PadButton::DpadLeft, 7);
+    in.PressPad(3, PadButton::A, 7);
+    in.PlugPad(5, 7, false);
+    h.Step();
+    EXPECT_EQ(Input::padCount(), 1);
+    EXPECT_EQ(plugs, (std::vector<std::pair<int, bool>>{{7, true}}));
+    h.Step();  // 0.0333 s
+    EXPECT_TRUE(Input::GetPadButtonDown(PadButton::DpadLeft));
+    ASSERT_EQ(Input::padEvents().size(), 1u);
+    EXPECT_DOUBLE_EQ(Input::padEvents()[0].time, 0.03);
+    h.Step();
+    EXPECT_TRUE(Input::GetPadButton(PadButton::DpadLeft));
+    EXPECT_FALSE(Input::GetPadButtonDown(PadButton::DpadLeft));
+    EXPECT_TRUE(Input::GetPadButtonDown(PadButton::A));
+    h.Step(2);  // frame 5: unplugged
+    EXPECT_EQ(Input::padCount(), 0);
+    EXPECT_FALSE(Input::GetPadButton(PadButton::A));
+    ASSERT_EQ(Input::padEvents().size(), 2u);  // both come up at the unplugging
+    EXPECT_FALSE(Input::padEvents()[0].down);
+    EXPECT_FALSE(Input::padEvents()[1].down);
+    EXPECT_EQ(plugs.size(), 2u);
+    Input::onPadConnected.Unsubscribe(token);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/testing/RenderTesting.h"
@@ -97,4 +98,25 @@ TEST_F(SdlEvents, MinimisingPausesAndQuitEndsTheLoop) {
     Push(quit);
     h.Step();
     EXPECT_TRUE(Application::quitRequested());
+}
+
+// SDL's millisecond stamps are placed on the engine's timeline by their age at the poll; the
+// 32-bit tick count may wrap between the two.
+TEST(SdlEventTimes, StampsBecomeMomentsOnTheEngineTimeline) {
+    EXPECT_DOUBLE_EQ(InputSystem::EventSeconds(1000, 1012, 5.0), 4.988);
+    EXPECT_DOUBLE_EQ(InputSystem::EventSeconds(0xFFFFFFF0u, 6, 5.0), 5.0 - 0.022);
+    EXPECT_DOUBLE_EQ(InputSystem::EventSeconds(5000, 1000, 5.0), 5.0);  // not from this clock
+}
+
+TEST_F(SdlEvents, AKeyCarriesTheMomentSdlStampedIt) {
+    h.Step(10);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_f;
+    Push(e);  // stamped now by SDL's own clock
+    h.Step();
+    ASSERT_EQ(Input::keyEvents().size(), 1u);
+    // Pushed just before the frame began: within a few milliseconds of it, never after.
+    EXPECT_LE(Input::keyEvents()[0].time, Time::unscaledTimeAsDouble());
+    EXPECT_GT(Input::keyEvents()[0].time, Time::unscaledTimeAsDouble() - 0.05);
 }
