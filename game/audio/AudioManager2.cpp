@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -40,6 +41,10 @@ AudioManager2* AudioManager2::Place() {
     go->AddComponent<AudioSource>();  // the music channel comes first on the object
     go->AddComponent<AudioManager2>();
     return Instance();
+}
+
+AudioManager2* AudioManager2::Existing() {
+    return dynamic_cast<AudioManager2*>(IAudioBase::Current());
 }
 
 // ---- stored values ----
@@ -91,6 +96,25 @@ void AudioManager2::Awake() {
     ChangeBGMusicVolume(musicVolume());
     ChangeSFXVolume(sfxVolume());
     ChangeVoiceVolume(voiceVolume());
+    engine::AudioListener::SetVolume(AllSoundValue());
+    SetMusicSwitch(Prefs::GetInt(SoundData::MUSIC_SWITCH_KEY, 1) == 1);
+    SetSoundSwitch(Prefs::GetInt(SoundData::SOUND_SWITCH_KEY, 1) == 1);
+}
+
+void AudioManager2::ChangeAllSoundValue(float v) {
+    setAllSoundValue(CleanVolume(v));
+    engine::AudioListener::SetVolume(AllSoundValue());
+}
+
+void AudioManager2::SetMusicSwitch(bool on) {
+    musicSwitch_ = on;
+    if (AudioSource* music = audioSouceMusic.get()) music->SetMute(!on);
+}
+
+void AudioManager2::SetSoundSwitch(bool on) {
+    soundSwitch_ = on;
+    for (auto& c : audioSourcesSFX)
+        if (c) c->SetMute(!on);
 }
 
 void AudioManager2::OnDestroy() {
@@ -281,6 +305,7 @@ AudioSource* AudioManager2::TakeChannel(std::vector<Ref<AudioSource>>& pool, int
     }
     auto* added = gameObject()->AddComponent<AudioSource>();
     added->SetVolume(volume);
+    if (&pool == &audioSourcesSFX) added->SetMute(!soundSwitch_);
     pool.emplace_back(added);
     return added;
 }

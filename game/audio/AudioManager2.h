@@ -39,6 +39,10 @@ struct SoundData {
     static constexpr const char* VOICES_VOLUME_KEY = "VOICES_VOLUME_KEY";
     static constexpr const char* BGM_ISLOOP_KEY = "BGM_ISLOOP_KEY";
     static constexpr const char* ALL_SOUND_KEY = "ALL_SOUND_KEY";
+    // The song list's music and sound switches (int flags, on when absent): the manager
+    // silences its music channel and its effect channels while they are off.
+    static constexpr const char* MUSIC_SWITCH_KEY = "music";
+    static constexpr const char* SOUND_SWITCH_KEY = "sound";
 };
 
 class AudioManager2 : public SingletonBehaviour<AudioManager2>, public IAudioBase {
@@ -51,6 +55,8 @@ public:
     // The manager as a scene places it: an object carrying the music channel, kept across
     // scene loads. Returns the existing manager when there is one.
     static AudioManager2* Place();
+    // The registered manager, or null; never makes one.
+    static AudioManager2* Existing();
 
     // ---- channels (the object may come with effect and voice channels already) ----
     engine::Ref<engine::AudioSource> audioSouceMusic;
@@ -109,6 +115,17 @@ public:
     void Mute(bool mute) override;
     bool IsMute() override;  // all three stored volumes are 0
 
+    // ---- the player's settings (ours) ----
+    // The overall volume over everything that sounds, the songs included: stored as
+    // AllSoundValue and applied as the listener's volume.
+    void ChangeAllSoundValue(float v);
+    // The music and sound switches as the song list stores them ("music", "sound"): off mutes
+    // the music channel or the effect channels, keeping their volumes. Not stored here.
+    void SetMusicSwitch(bool on);
+    void SetSoundSwitch(bool on);
+    bool musicSwitch() const { return musicSwitch_; }
+    bool soundSwitch() const { return soundSwitch_; }
+
     // ---- clips ----
     // folder + audioName, the folder being `_path` when not empty; null when missing.
     std::shared_ptr<engine::AudioClip> GetAudioClipFormResource(ClipType clipType,
@@ -137,6 +154,7 @@ private:
         float music, sfx, voice;
     };
     std::optional<Volumes> beforeMute_;
+    bool musicSwitch_ = true, soundSwitch_ = true;
 };
 
 }  // namespace brindle

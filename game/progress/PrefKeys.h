@@ -42,6 +42,10 @@ inline constexpr const char* TUTORIAL = "tutorial";                   // int == 
 inline constexpr const char* AUDIO_OFFSET_MS = "audio_offset_ms";  // int, -300…300, 0
 inline constexpr const char* BINDING_KEYS = "binding_keys";        // string (KeyBindings), defaults
 inline constexpr const char* BINDING_PADS = "binding_pads";        // string (KeyBindings), defaults
+inline constexpr const char* VIBRATION = "vibration";              // int flag, 1
+inline constexpr const char* FULLSCREEN = "fullscreen";            // int flag, 0
+inline constexpr const char* SHOW_FPS = "show_fps";                // int flag, 0
+inline constexpr const char* LANGUAGE = "language";  // string, "" (the desktop's at first)
 
 // ---- ball store ----
 inline constexpr const char* NUM_DIAMOND = "num_diamond";   // int, 0

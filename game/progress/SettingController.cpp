@@ -1,11 +1,33 @@
 #include "game/progress/SettingController.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/input/Haptics.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/Screen.h"
+#include "game/audio/AudioManager2.h"
+#include "game/progress/GameStatic.h"
 #include "game/progress/PrefKeys.h"
+#include "game/util/Texts.h"
 
 namespace brindle {
+
+namespace {
+
+bool Flag(const char* key, bool def) {
+    return engine::Prefs::GetInt(key, def ? 1 : 0) > 0;
+}
+
+void SetFlag(const char* key, bool on) {
+    engine::Prefs::SetInt(key, on ? 1 : 0);
+}
+
+float Volume(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
+}  // namespace
 
 bool SettingController::isDisplayOpNote() {
     return engine::Prefs::GetInt(PrefKeys::IS_DISPLAY_OP_NOTE, 1) > 0;
@@ -13,6 +35,7 @@ bool SettingController::isDisplayOpNote() {
 
 void SettingController::setDisplayOpNote(bool on) {
     engine::Prefs::SetInt(PrefKeys::IS_DISPLAY_OP_NOTE, on ? 1 : 0);
+    onChanged.Raise();
 }
 
 int SettingController::audioOffsetMs() {
@@ -23,6 +46,130 @@ int SettingController::audioOffsetMs() {
 void SettingController::setAudioOffsetMs(int ms) {
     engine::Prefs::SetInt(PrefKeys::AUDIO_OFFSET_MS,
                           std::clamp(ms, MIN_AUDIO_OFFSET_MS, MAX_AUDIO_OFFSET_MS));
+    onChanged.Raise();
+}
+
+bool SettingController::vibration() {
+    return Flag(PrefKeys::VIBRATION, true);
+}
+
+void SettingController::setVibration(bool on) {
+    SetFlag(PrefKeys::VIBRATION, on);
+    engine::Haptics::enabled = on;
+    onChanged.Raise();
+}
+
+bool SettingController::fullscreen() {
+    return Flag(PrefKeys::FULLSCREEN, false);
+}
+
+void SettingController::setFullscreen(bool on) {
+    SetFlag(PrefKeys::FULLSCREEN, on);
+    if (engine::Screen::fullScreen() != on) engine::Screen::SetFullScreen(on);
+    onChanged.Raise();
+}
+
+bool SettingController::showFrameRate() {
+    return Flag(PrefKeys::SHOW_FPS, false);
+}
+
+void SettingController::setShowFrameRate(bool on) {
+    SetFlag(PrefKeys::SHOW_FPS, on);
+    onChanged.Raise();
+}
+
+std::string SettingController::language() {
+    std::string code = engine::Prefs::GetString(PrefKeys::LANGUAGE, "");
+    return code.empty() ? Texts::DEFAULT_LANGUAGE : code;
+}
+
+void SettingController::setLanguage(const std::string& code) {
+    if (!Texts::SetLanguage(code)) return;
+    engine::Prefs::SetString(PrefKeys::LANGUAGE, code);
+    onChanged.Raise();
+}
+
+float SettingController::masterVolume() {
+    auto* audio = AudioManager2::Existing();
+    return audio ? audio->AllSoundValue()
+                 : engine::Prefs::GetFloat(PrefKeys::ALL_SOUND_KEY, PrefKeys::ALL_SOUND_DEFAULT);
+}
+
+void SettingController::setMasterVolume(float v) {
+    if (auto* audio = AudioManager2::Existing())
+        audio->ChangeAllSoundValue(Volume(v));
+    else
+        engine::Prefs::SetFloat(PrefKeys::ALL_SOUND_KEY, Volume(v));
+    onChanged.Raise();
+}
+
+float SettingController::musicVolume() {
+    return engine::Prefs::GetFloat(PrefKeys::MUSIC_VOLUME_KEY, PrefKeys::MUSIC_VOLUME_DEFAULT);
+}
+
+void SettingController::setMusicVolume(float v) {
+    if (auto* audio = AudioManager2::Existing())
+        audio->ChangeBGMusicVolume(Volume(v));
+    else
+        engine::Prefs::SetFloat(PrefKeys::MUSIC_VOLUME_KEY, Volume(v));
+    onChanged.Raise();
+}
+
+float SettingController::effectsVolume() {
+    return engine::Prefs::GetFloat(PrefKeys::SFX_VOLUME_KEY, PrefKeys::SFX_VOLUME_DEFAULT);
+}
+
+void SettingController::setEffectsVolume(float v) {
+    if (auto* audio = AudioManager2::Existing())
+        audio->ChangeSFXVolume(Volume(v));
+    else
+        engine::Prefs::SetFloat(PrefKeys::SFX_VOLUME_KEY, Volume(v));
+    onChanged.Raise();
+}
+
+float SettingController::voicesVolume() {
+    return engine::Prefs::GetFloat(PrefKeys::VOICES_VOLUME_KEY, PrefKeys::VOICES_VOLUME_DEFAULT);
+}
+
+void SettingController::setVoicesVolume(float v) {
+    if (auto* audio = AudioManager2::Existing())
+        audio->ChangeVoiceVolume(Volume(v));
+    else
+        engine::Prefs::SetFloat(PrefKeys::VOICES_VOLUME_KEY, Volume(v));
+    onChanged.Raise();
+}
+
+bool SettingController::musicOn() {
+    return GameStatic::isMusicEnale();
+}
+
+void SettingController::setMusicOn(bool on) {
+    GameStatic::saveMusicSetting(on);
+    if (auto* audio = AudioManager2::Existing()) audio->SetMusicSwitch(on);
+    onMusicSwitch.Raise(on);
+    onChanged.Raise();
+}
+
+bool SettingController::soundOn() {
+    return GameStatic::isSoundEnale();
+}
+
+void SettingController::setSoundOn(bool on) {
+    GameStatic::saveSoundSetting(on);
+    if (auto* audio = AudioManager2::Existing()) audio->SetSoundSwitch(on);
+    onSoundSwitch.Raise(on);
+    onChanged.Raise();
+}
+
+void SettingController::ApplyAtStart() {
+    std::string code = engine::Prefs::GetString(PrefKeys::LANGUAGE, "");
+    if (code.empty()) {
+        // The first start: the desktop's language when the game speaks it.
+        code = Texts::LanguageForLocale(Texts::DesktopLocale());
+        engine::Prefs::SetString(PrefKeys::LANGUAGE, code);
+    }
+    Texts::SetLanguage(code);
+    engine::Haptics::enabled = vibration();
 }
 
 }  // namespace brindle

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "game/audio/AudioManager2.h"
 #include "game/audio/BGMusic.h"
 #include "game/progress/GameStatic.h"
 
@@ -43,10 +44,13 @@ void GameSounds::OnDestroy() {
 
 void GameSounds::setMusic(bool on) {
     if (audioMusic) audioMusic->SetVolume(on ? 1.0f : 0.0f);
+    // One switch for all the game's music: the audio manager's channel follows it too.
+    if (auto* audio = AudioManager2::Existing()) audio->SetMusicSwitch(on);
 }
 
 void GameSounds::setSound(bool on) {
     if (audioSound) audioSound->SetVolume(on ? 1.0f : 0.0f);
+    if (auto* audio = AudioManager2::Existing()) audio->SetSoundSwitch(on);
 }
 
 void GameSounds::PlayOnce(const ClipPtr& clip) {
