@@ -48,6 +48,8 @@
 #include "game/session/gameplay/SessionBot.h"
 #include "game/session/gameplay/SyncReport.h"
 #include "game/session/stage/TestCharacterController.h"
+#include "game/ui/settings/FrameRateCounter.h"
+#include "game/ui/settings/SettingsPanel.h"
 #include "game/ui/songlist/LevelSelectScene.h"
 
 namespace brindle {
@@ -106,11 +108,13 @@ private:
     int saved_ = 0;
 };
 
-// Desktop keys that belong to the program rather than a screen: F11 toggles fullscreen.
+// Desktop keys that belong to the program rather than a screen: F11 toggles fullscreen (the
+// player's setting, kept for the next start).
 class AppKeys : public Component {
 public:
     void Update() override {
-        if (Input::GetKeyDown(KeyCode::F11)) Screen::SetFullScreen(!Screen::fullScreen());
+        if (Input::GetKeyDown(KeyCode::F11))
+            SettingController::setFullscreen(!Screen::fullScreen());
     }
 };
 
@@ -121,7 +125,7 @@ std::unique_ptr<Renderer> MakeRenderer(const CommandLine& o, std::string* why) {
     ro.width = o.windowWidth;
     ro.height = o.windowHeight;
     ro.offscreen = o.headless;
-    ro.fullscreen = o.fullscreen;
+    ro.fullscreen = o.fullscreen || (!o.headless && SettingController::fullscreen());
     ro.title = "Brindle " + Application::version();
     ro.iconFile = Paths::Join(Paths::AssetsPath(), "art/ui/app_icon.svg");
     auto r = SdlRenderer::Create(ro, why);
@@ -276,6 +280,7 @@ void OpenLogFile() {
 void RegisterScenes() {
     RegisterGalleryScene();
     GameScene::Register();
+    SettingsPanel::Register();
     RegisterHomeScenes();
     RegisterLevelSelectScene();
     TestCharacterController::RegisterScene();
@@ -310,6 +315,7 @@ int RunApp(const CommandLine& given) {
     GameConfig::LoadDeploymentSettings();
     GameStatic::InstallStoreRules();
     Prefs::OpenDefault();
+    SettingController::ApplyAtStart();  // the language (the desktop's on the first start)
     if (!o.ads.empty()) AdsManager::ApplyCommandLineMode(o.ads);
 
     // Headless: a manual clock stepped a frame at a time as fast as the machine goes, with the
@@ -344,6 +350,7 @@ int RunApp(const CommandLine& given) {
     auto* keys = GameObject::Create("AppKeys");
     keys->AddComponent<AppKeys>();
     DontDestroyOnLoad(keys);
+    FrameRateCounter::Install();
 
     RegisterScenes();
     RunWatch* watch = nullptr;

@@ -114,6 +114,10 @@ const std::string& Texts::Get(std::string_view key) {
 }
 
 std::string Texts::FormatText(std::string_view text, std::initializer_list<std::string> args) {
+    return FormatText(text, std::vector<std::string>(args));
+}
+
+std::string Texts::FormatText(std::string_view text, const std::vector<std::string>& args) {
     std::string out(text);
     size_t i = 0;
     for (const std::string& a : args) {

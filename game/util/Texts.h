@@ -36,6 +36,7 @@ public:
     // Get with "{0}", "{1}", … replaced by the arguments in order.
     static std::string Format(std::string_view key, std::initializer_list<std::string> args);
     static std::string FormatText(std::string_view text, std::initializer_list<std::string> args);
+    static std::string FormatText(std::string_view text, const std::vector<std::string>& args);
 
     static const std::string& language();
     // Switches the language; false (nothing changes) for a code without a table.

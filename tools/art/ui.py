@@ -323,6 +323,13 @@ def slider_knob(d=64):
     return s
 
 
+def dot(d=64):
+    # A plain white disc, tinted by the code: the calibration's clicks, the hit graph's taps.
+    s = Svg(d, d)
+    s.add(circle(d / 2, d / 2, d / 2 - 2, fill=WHITE))
+    return s
+
+
 def song_cell(w=640, h=140):
     s = Svg(w, h)
     g = s.linear(0, 0, 0, h, [(0, "#3d3170"), (1, "#2a2150")])
@@ -473,6 +480,7 @@ def build(out):
     toggle(True).save("%s/ui/toggle_on.svg" % out)
     toggle(False).save("%s/ui/toggle_off.svg" % out)
     slider_knob().save("%s/ui/slider_knob.svg" % out)
+    dot().save("%s/ui/dot.svg" % out)
     song_cell().save("%s/ui/song_cell.svg" % out)
     badge_new().save("%s/ui/badge_new.svg" % out)
     for name, colour in (("easy", UI_GOOD), ("normal", UI_GOLD), ("hard", UI_DANGER)):

@@ -17,6 +17,7 @@
 #include "game/ui/SaveNoticeToasts.h"
 #include "game/ui/ScreenKit.h"
 #include "game/ui/ScreenTemplates.h"
+#include "game/ui/settings/SettingsPanel.h"
 #include "game/util/IdleLoops.h"
 
 namespace brindle {
@@ -86,6 +87,14 @@ void BuildHomeScene() {
                                        });
     start->rectTransform()->SetAnchoredPosition({0, -360});
     Breathe(start, 1.06f, 0.8f, 0.4f);
+
+    // The player's settings, in the top corner.
+    Button* settings =
+        HomeArt::NewIconButton("SettingsButton", screen, "art/ui/button_round_secondary",
+                               "settings", 140, [] { SettingsPanel::Open(); });
+    settings->rectTransform()->SetAnchors({1, 1}, {1, 1});
+    settings->rectTransform()->SetPivot({1, 1});
+    settings->rectTransform()->SetAnchoredPosition({-36, -36});
 }
 
 }  // namespace brindle

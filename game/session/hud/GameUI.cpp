@@ -64,6 +64,10 @@ void GameUI::Awake() {
     OnClick(pausePlayButton, this,
             [](GameUI& ui) { ui.OnPauseScreenPlayButtonClick(ui.pausePopup.get()); });
     OnClick(pauseExitButton, this, [](GameUI& ui) { ui.OnPauseScreenExitButtonClick(); });
+    OnClick(pauseSettingsButton, this, [](GameUI&) {
+        if (openSettings) openSettings();
+    });
+    if (auto* b = pauseSettingsButton.get()) b->gameObject()->SetActive(bool(openSettings));
     OnClick(replayRetryButton, this, [](GameUI& ui) { ui.ShowAdsRewardToRevival(); });
     OnClick(replayHomeButton, this, [](GameUI& ui) { ui.OnPauseScreenExitButtonClick(); });
     OnClick(gameOverHomeButton, this, [](GameUI& ui) { ui.OnPauseScreenExitButtonClick(); });

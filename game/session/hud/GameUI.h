@@ -19,6 +19,7 @@
 //   ui->StartGameCount();                        // every start and resume
 //
 // Effects go through the game's audio manager (IAudioBase) when there is one.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ public:
     engine::Ref<engine::Text> replayScoreText, replayBestText, gameOverScoreText, gameOverBestText;
     engine::Ref<engine::Button> replayRetryButton, replayHomeButton;
     engine::Ref<engine::Button> pausePlayButton, pauseExitButton, gameOverHomeButton;
+    engine::Ref<engine::Button> pauseSettingsButton;  // shown when openSettings is set
+
+    // Opens the player's settings over the paused session; set by the settings screen's
+    // library (it lies above the session). Unset: the pause popup has no settings button.
+    static inline std::function<void()> openSettings;
 
     RewardedAdFn showRewardedAd;  // empty: every retry finds no ad
 

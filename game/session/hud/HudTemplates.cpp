@@ -238,6 +238,11 @@ void BuildPause(GameUI& ui, Transform* canvas) {
     RectTransform* row = ButtonRow(w.panel, 820, -190);
     ui.pausePlayButton = WideButton(row, "PlayButton", "art/ui/button_good", "Tiếp tục");
     ui.pauseExitButton = WideButton(row, "ExitButton", "art/ui/button_danger", "Thoát");
+    // The settings, a round button on the window's top corner (shown when they can open).
+    Button* settings = ScreenKit::NewIconButton("SettingsButton", w.panel,
+                                                "art/ui/button_round_secondary", "settings", 120);
+    settings->rectTransform()->SetAnchoredPosition({900 / 2 - 60, 660 / 2 + 10});
+    ui.pauseSettingsButton = settings;
     root->gameObject()->SetActive(false);
     ui.pausePopup = root->gameObject();
 }
