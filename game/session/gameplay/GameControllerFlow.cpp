@@ -241,6 +241,9 @@ void GameController::ShowSongResult(std::function<void()> next) {
     }
     const int best = std::max(GameStatic::getHighScore(songID), score);
     const float multiple = song->GetSpeedMultiple(static_cast<int>(level->gameDifficultMode));
+    const float seconds = musicController ? musicController->totalTimePlay : 0.0f;
+    panel->ShowTiming(tileHits, boxSpeed, seconds,
+                      static_cast<int>(std::lround(clock_.offset() * 1000)));
     panel->ShowResult(song->songName, score, best, getGameStar(score), std::round(multiple * 10.0f),
                       std::move(next));
 }

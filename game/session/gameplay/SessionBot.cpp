@@ -110,6 +110,7 @@ void SessionBot::BeforeTouches() {
         tapsThisAttempt = 0;
         panel_.Reset();
         jitter_.clear();
+        pressed_.clear();
     }
     if (gc->isPlaying())
         PlayTiles(*gc);
@@ -133,7 +134,7 @@ void SessionBot::PlayTiles(GameController& gc) {
     std::sort(tiles.begin(), tiles.end(),
               [](BoxBase* a, BoxBase* b) { return a->worldHeight() < b->worldHeight(); });
     for (BoxBase* tile : tiles) {
-        if (tile->isOpponent || tile->isTouched) continue;
+        if (tile->isOpponent || tile->isTouched || pressed_.count(tile->boxID)) continue;
         if (tile->lane < 0 || tile->lane >= 4) continue;
         LaneFinger& f = lanes_[static_cast<size_t>(tile->lane)];
         if (f.down) continue;
@@ -155,6 +156,7 @@ void SessionBot::PlayTiles(GameController& gc) {
         f.tile = tile;
         f.lift = !tile->isLong();
         Input::InjectTouch(f.id, TouchPhase::Began, at, press);
+        pressed_.insert(tile->boxID);
         ++tapsThisAttempt;
         ++tapsTotal;
     }
@@ -191,6 +193,11 @@ void SessionBot::PressInterface(GameController& gc) {
         panel_ = up;
         panelSince_ = now;
         panelTapped_ = false;
+    }
+    // Asked to: the offer of the song's average lateness as the new offset is taken first.
+    if (options.acceptOffset && result && up == result->resultScreen.get() && result->offering()) {
+        if (now - panelSince_ >= UI_TAP_DELAY && !uiDown_) TapButton(result->offerButton.get());
+        return;
     }
     // The result panel is left up a little longer, so its stars have grown in.
     const float wait = result && up == result->resultScreen.get() ? RESULT_TAP_DELAY : UI_TAP_DELAY;

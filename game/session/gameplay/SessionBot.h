@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -90,6 +91,7 @@ private:
     };
     std::array<LaneFinger, 4> lanes_;
     std::unordered_map<int, double> jitter_;  // by tile id, seconds, for the running session
+    std::unordered_set<int> pressed_;         // tiles pressed once: a player does not go back
     bool uiDown_ = false;
     engine::Vector2 uiAt_;
     engine::Ref<engine::GameObject> panel_;  // the panel last seen up

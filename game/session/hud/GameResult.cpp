@@ -12,11 +12,14 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/audio/IAudioBase.h"
+#include "game/progress/SettingController.h"
 #include "game/session/gameplay/Scoring.h"
 #include "game/session/hud/GameSounds.h"
+#include "game/session/hud/HitErrorGraph.h"
 #include "game/ui/ScreenKit.h"
 #include "game/util/CommonFunction.h"
 #include "game/util/NumberRunning.h"
+#include "game/util/Texts.h"
 #include "game/util/TimeCountDown.h"
 
 namespace brindle {
@@ -59,6 +62,10 @@ void GameResult::Awake() {
     if (continueButton)
         continueButton->onClick.AddListener([self] {
             if (self) self->Continue();
+        });
+    if (offerButton)
+        offerButton->onClick.AddListener([self] {
+            if (self) self->AcceptOffset();
         });
     if (revivalButton)
         revivalButton->onClick.AddListener([self] {
@@ -106,6 +113,49 @@ void GameResult::ShowResult(const std::string& name, int score, int best, int st
         if (engine::Text* caption = ScreenKit::CaptionOf(continueButton.get()))
             caption->text = ContinueCaption(AUTO_CONTINUE_SECONDS);
     }
+}
+
+std::optional<int> GameResult::SuggestedOffset(const std::vector<TileHit>& hits,
+                                               int currentOffsetMs) {
+    const HitErrorGraph::Stats s = HitErrorGraph::Measure(hits);
+    if (s.hits < OFFER_MIN_HITS || std::fabs(s.meanMs) < OFFER_MIN_MS) return std::nullopt;
+    const int next =
+        std::clamp(currentOffsetMs + static_cast<int>(std::lround(s.meanMs)),
+                   SettingController::MIN_AUDIO_OFFSET_MS, SettingController::MAX_AUDIO_OFFSET_MS);
+    if (next == currentOffsetMs) return std::nullopt;
+    return next;
+}
+
+void GameResult::ShowTiming(const std::vector<TileHit>& hits, float boxSpeed, float songSeconds,
+                            int currentOffsetMs) {
+    if (HitErrorGraph* g = hitGraph.get()) g->Show(hits, boxSpeed, songSeconds);
+    const std::optional<int> next = SuggestedOffset(hits, currentOffsetMs);
+    if (offerButton) offerButton->gameObject()->SetActive(next.has_value());
+    if (engine::Text* t = offerText.get()) {
+        t->gameObject()->SetActive(next.has_value());
+        if (next) {
+            const double mean = HitErrorGraph::Measure(hits).meanMs;
+            const std::string ms = std::to_string(std::lround(std::fabs(mean)));
+            t->text = Texts::Format(mean > 0 ? "result.offer.late" : "result.offer.early", {ms});
+        }
+    }
+    offerOffsetMs = next.value_or(currentOffsetMs);
+}
+
+bool GameResult::offering() const {
+    return offerButton && offerButton->gameObject()->activeSelf();
+}
+
+void GameResult::AcceptOffset() {
+    if (!offering()) return;
+    SettingController::setAudioOffsetMs(offerOffsetMs);
+    offerButton->gameObject()->SetActive(false);
+    if (engine::Text* t = offerText.get())
+        t->text = Texts::Format("result.offer.applied",
+                                {(offerOffsetMs > 0 ? "+" : "") + std::to_string(offerOffsetMs)});
+    // The player is reading: the panel stays a little longer.
+    continueDeadline_ =
+        std::max(continueDeadline_, engine::Time::realtimeSinceStartup() + AUTO_CONTINUE_SECONDS);
 }
 
 void GameResult::Continue() {

@@ -12,9 +12,14 @@
 // Revival: the attempt's score and stars with a 20 s ring; watching a rewarded ad reloads the
 // song, the ring running out (or no ad) turns it into the result panel.
 //
+// Timing: under the score, the hit-error graph of the song (HitErrorGraph) and, when the
+// presses were clearly late or early on average, the offer to take that average into the
+// player's audio offset ("apply"); taking it keeps the panel up a little longer.
+//
 // Times: stars and the automatic continue use real seconds, so a slowed or paused game does
 // not hold them; the revival ring counts real seconds too.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Wiring.h"
+#include "game/session/gameplay/SessionResult.h"
 #include "game/session/hud/HudHooks.h"
 
 namespace engine {
@@ -32,6 +38,7 @@ class Text;
 
 namespace brindle {
 
+class HitErrorGraph;
 class NumberRunning;
 class TimeCountDown;
 
@@ -49,6 +56,12 @@ public:
     std::vector<engine::Ref<engine::GameObject>> effectStar;  // glow behind each earned star
     engine::Ref<engine::Button> continueButton;
     engine::Ref<NumberRunning> rankTextRunning;
+    engine::Ref<HitErrorGraph> hitGraph;
+    engine::Ref<engine::Text> offerText;  // "your taps were N ms late on average — apply?"
+    engine::Ref<engine::Button> offerButton;
+    static constexpr int OFFER_MIN_HITS = 8;   // presses needed to say
+    static constexpr float OFFER_MIN_MS = 10;  // an average below this is the hand, not the sound
+    int offerOffsetMs = 0;                     // what "apply" sets
 
     // ---- revival panel ----
     engine::Ref<engine::GameObject> revivalDialog;
@@ -85,6 +98,16 @@ public:
     void ShowResult(const std::string& songName, int currentScore, int highScore, int numStar,
                     float speedTenths, std::function<void()> onContinue);
     void Continue();  // the continue button
+
+    // The song's timing: the graph, and the offer when the average press is clearly off.
+    void ShowTiming(const std::vector<TileHit>& hits, float boxSpeed, float songSeconds,
+                    int currentOffsetMs);
+    void AcceptOffset();  // the offer's button: the offset becomes offerOffsetMs
+    bool offering() const;
+    // The offset the average press of `hits` suggests from `currentOffsetMs`, when there are
+    // enough presses and their average is at least OFFER_MIN_MS off; clamped to ±300 ms.
+    static std::optional<int> SuggestedOffset(const std::vector<TileHit>& hits,
+                                              int currentOffsetMs);
 
     void showRevivalDialog(const std::string& songName, int currentScore, int highScore,
                            int numStar, float speed);

@@ -23,7 +23,9 @@
 #include "game/session/hud/GameUI.h"
 #include "game/session/hud/HealthBar.h"
 #include "game/session/hud/HighScore.h"
+#include "game/session/hud/HitErrorGraph.h"
 #include "game/ui/ScreenKit.h"
+#include "game/util/LocalizedText.h"
 #include "game/util/NumberRunning.h"
 #include "game/util/TimeCountDown.h"
 
@@ -311,24 +313,37 @@ void StarSlot(GameResult& r, Transform* parent, int k, Vector2 at, float size) {
 void BuildResult(GameResult& r, Transform* parent) {
     RectTransform* root = Full("ResultScreen", parent);
     Dim(root, DIM);
-    Window w = NewWindow(root, "art/ui/panel", {900, 1240}, "Kết quả");
+    // Tall enough for the timing graph under the score; raised a little off the banner.
+    Window w = NewWindow(root, "art/ui/panel", {940, 1660}, "Kết quả", {0, 40});
     r.songNameText =
-        Label("SongName", w.panel, "", 50, {780, 120}, {0, 380}, ScreenKit::CREAM, true);
-    StarSlot(r, w.panel, 1, {-230, 180}, 190);
-    StarSlot(r, w.panel, 2, {0, 215}, 230);
-    StarSlot(r, w.panel, 3, {230, 180}, 190);
-    Label("ScoreLabel", w.panel, "Điểm", 40, {600, 60}, {0, 30}, ScreenKit::CREAM);
+        Label("SongName", w.panel, "", 50, {780, 110}, {0, 610}, ScreenKit::CREAM, true);
+    StarSlot(r, w.panel, 1, {-230, 440}, 170);
+    StarSlot(r, w.panel, 2, {0, 470}, 210);
+    StarSlot(r, w.panel, 3, {230, 440}, 170);
+    Label("ScoreLabel", w.panel, "Điểm", 40, {600, 60}, {0, 310}, ScreenKit::CREAM);
     r.currentScoreText =
-        Label("Score", w.panel, "0", 120, {780, 140}, {0, -60}, Color::White(), true);
-    r.highScoreText = Label("HighScore", w.panel, "", 44, {780, 70}, {0, -170}, ScreenKit::GOLD);
-    r.speedText = Label("Speed", w.panel, "", 40, {780, 64}, {0, -240}, ScreenKit::CREAM);
-    engine::Text* rank = Label("Rank", w.panel, "...", 40, {780, 64}, {0, -305}, ScreenKit::CREAM);
+        Label("Score", w.panel, "0", 110, {780, 130}, {0, 225}, Color::White(), true);
+    r.highScoreText = Label("HighScore", w.panel, "", 44, {780, 64}, {0, 125}, ScreenKit::GOLD);
+    r.speedText = Label("Speed", w.panel, "", 40, {780, 60}, {0, 65}, ScreenKit::CREAM);
+    r.hitGraph = HitErrorGraph::Build(w.panel, {820, 420}, {0, -185});
+    r.offerText = Label("Offer", w.panel, "", 34, {540, 100}, {-130, -470}, ScreenKit::GOLD);
+    r.offerText->alignment = TextAnchor::MiddleLeft;
+    r.offerText->gameObject()->SetActive(false);
+    r.offerButton =
+        ScreenKit::NewButton("OfferButton", w.panel, "art/ui/button_primary", "", {240, 100});
+    r.offerButton->rectTransform()->SetAnchoredPosition({290, -470});
+    if (engine::Text* caption = ScreenKit::CaptionOf(r.offerButton.get())) {
+        caption->fontSize = 38;
+        LocalizedText::Bind(caption, "result.offer.apply");
+    }
+    r.offerButton->gameObject()->SetActive(false);
+    engine::Text* rank = Label("Rank", w.panel, "...", 40, {780, 64}, {0, 10}, ScreenKit::CREAM);
     auto* running = rank->gameObject()->AddComponent<NumberRunning>();
     running->text = rank;
     running->isDotFormat = true;
     rank->gameObject()->SetActive(false);  // shown once a leaderboard rank is known
     r.rankTextRunning = running;
-    RectTransform* row = ButtonRow(w.panel, 820, -470);
+    RectTransform* row = ButtonRow(w.panel, 820, -640);
     r.continueButton = WideButton(row, "ContinueButton", "art/ui/button_good", "Tiếp tục", 440);
     root->gameObject()->SetActive(false);
     r.resultScreen = root->gameObject();
