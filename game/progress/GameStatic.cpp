@@ -60,7 +60,8 @@ void GameStatic::Start() {
 }
 
 void GameStatic::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) OnBackKey();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !(backKeyHeld && backKeyHeld()))
+        OnBackKey();
     if (engine::Input::GetKeyDown(engine::KeyCode::C)) OnWipeKey();
 }
 

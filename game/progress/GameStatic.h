@@ -93,6 +93,9 @@ public:
     static BackKeyAction DecideBackKey(GAME_SCREEN screen, int sessionState, bool revivalShowing,
                                        bool resultShowing);
     void OnBackKey();  // acts on DecideBackKey through songListScreen
+    // Set by a screen that lies over every other (the settings): while it says true, the back
+    // key is that screen's, and this one leaves it alone.
+    static inline std::function<bool()> backKeyHeld;
     void OnWipeKey();  // deletes every key when DEBUG or AUTO_PLAY is set
 
     // First-run unlock pass; runs once per OLD_SONG_DATA_VERSION. The version is stored only

@@ -3,14 +3,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/services/DebugConsole.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/Prefs.h"
+#include "engine/services/DebugConsole.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/progress/GameStatic.h"
 #include "game/progress/SettingController.h"
 #include "game/session/gameplay/LaneKeys.h"
 #include "game/session/hud/GameSounds.h"
@@ -59,26 +60,26 @@ SettingsPanel::Page PageNamed(const std::string& name) {
 // ---- opening and closing ----
 
 void SettingsPanel::Register() {
-    engine::Templates::Register(TEMPLATE, [](engine::Transform* parent) {
-        return BuildSettingsPanel(parent);
-    });
+    engine::Templates::Register(
+        TEMPLATE, [](engine::Transform* parent) { return BuildSettingsPanel(parent); });
     CalibrationPanel::Register();
     GameUI::openSettings = [] { Open(); };
     LaneKeys::blocked = [] { return IsOpen() || CalibrationPanel::IsOpen(); };
+    GameStatic::backKeyHeld = [] { return IsOpen() || CalibrationPanel::IsOpen(); };
     // For pictures and checks from the command line: --console "settings timing".
-    engine::DebugConsole::AddCommand(
-        "settings", "Open the settings: settings [sound|timing|controls|general]",
-        [](const std::vector<std::string>& args) {
-            const Page page = PageNamed(args.empty() ? "" : args[0]);
-            WhenSceneStands([page] { Open(page); });
-        });
-    engine::DebugConsole::AddCommand(
-        "calibrate", "Open the timing calibration and start it",
-        [](const std::vector<std::string>&) {
-            WhenSceneStands([] {
-                if (CalibrationPanel* c = CalibrationPanel::Open()) c->Begin();
-            });
-        });
+    engine::DebugConsole::AddCommand("settings",
+                                     "Open the settings: settings [sound|timing|controls|general]",
+                                     [](const std::vector<std::string>& args) {
+                                         const Page page = PageNamed(args.empty() ? "" : args[0]);
+                                         WhenSceneStands([page] { Open(page); });
+                                     });
+    engine::DebugConsole::AddCommand("calibrate", "Open the timing calibration and start it",
+                                     [](const std::vector<std::string>&) {
+                                         WhenSceneStands([] {
+                                             if (CalibrationPanel* c = CalibrationPanel::Open())
+                                                 c->Begin();
+                                         });
+                                     });
     // The screen's sound holder follows the switches too, whichever screen it belongs to.
     static bool once = false;
     if (!once) {

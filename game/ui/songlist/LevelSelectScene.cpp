@@ -299,9 +299,12 @@ void BuildSettings(MainUI* ui, Transform* overlay) {
         HomeArt::NewIconButton("CloseSettingsButton", p, "art/ui/button_round_danger", "close", 110,
                                SongListKit::On(m, [](MainUI& u) { u.showSettings(false); }));
     SongListKit::Place(close->rectTransform(), {370, 710});
-    float y = 520;
-    constexpr float STEP = 136;
-    Button* music = SettingsRow(p, "MusicButton", SongListTexts::MUSIC_ON, y,
+    float y = 540;
+    constexpr float STEP = 128;
+    // The player's own settings (volumes, timing, keys, language) first.
+    SettingsRow(p, "GameSettingsButton", SongListTexts::GAME_SETTINGS, y,
+                SongListKit::On(m, [](MainUI& u) { u.openGameSettings(); }), "art/ui/button_good");
+    Button* music = SettingsRow(p, "MusicButton", SongListTexts::MUSIC_ON, y -= STEP,
                                 SongListKit::On(m, [](MainUI& u) { u.toggleMusicSetting(); }));
     ui->musicSettingText = ScreenKit::CaptionOf(music);
     Button* sound = SettingsRow(p, "SoundButton", SongListTexts::SOUND_ON, y -= STEP,

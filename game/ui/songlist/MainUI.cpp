@@ -27,9 +27,11 @@
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
+#include "game/progress/SettingController.h"
 #include "game/session/hud/GameSounds.h"
 #include "game/ui/AlphaLoading.h"
 #include "game/ui/ToastManager.h"
+#include "game/ui/settings/SettingsPanel.h"
 #include "game/ui/songlist/SongListTexts.h"
 
 namespace brindle {
@@ -61,8 +63,8 @@ const char* MainUI::SoundLabel(bool on) {
 
 void MainUI::Start() {
     RegisterWithGameStatic();
-    if (auto* t = musicSettingText.get()) t->text = MusicLabel(GameStatic::isMusicEnale());
-    if (auto* t = soundSettingText.get()) t->text = SoundLabel(GameStatic::isSoundEnale());
+    ShowSwitches();
+    settingsToken_ = SettingController::onChanged.Subscribe([this] { ShowSwitches(); });
     SongListKit::Show(storeButton, engine::Templates::Has(STORE_PANEL));
     SongListKit::Show(nicknameButton, engine::Templates::Has(NICKNAME_PANEL));
     SongListKit::Show(settingsPanel, false);
@@ -104,8 +106,14 @@ void MainUI::StartOnline() {
     });
 }
 
+void MainUI::ShowSwitches() {
+    if (auto* t = musicSettingText.get()) t->text = MusicLabel(GameStatic::isMusicEnale());
+    if (auto* t = soundSettingText.get()) t->text = SoundLabel(GameStatic::isSoundEnale());
+}
+
 void MainUI::OnDestroy() {
     NetworkConnectionStatus::setActive(false);
+    SettingController::onChanged.Unsubscribe(settingsToken_);
     // Double speed is this screen's: the session after it keeps time with its music.
     if (changedTimeScale_) engine::Time::SetTimeScale(1);
     if (GameStatic::mainUI.get() == this) GameStatic::mainUI.Reset();
@@ -291,19 +299,21 @@ void MainUI::showSettings(bool show) {
 // ---- settings and links ----
 
 void MainUI::toggleMusicSetting() {
-    const bool on = !GameStatic::isMusicEnale();
-    GameStatic::saveMusicSetting(on);
-    if (auto* t = musicSettingText.get()) t->text = MusicLabel(on);
-    if (auto* sounds = GameSounds::ins()) sounds->setMusic(on);
-    if (auto* audio = IAudioBase::Current()) audio->MusicOn(on);
+    // Stored as "music", the screen's sound holder switched (GameSounds::setMusic) and the
+    // audio manager's music channel silenced or back at its own volume.
+    SettingController::setMusicOn(!GameStatic::isMusicEnale());
+    if (auto* sounds = GameSounds::ins()) sounds->setMusic(GameStatic::isMusicEnale());
+    ShowSwitches();
 }
 
 void MainUI::toggleSoundSetting() {
-    const bool on = !GameStatic::isSoundEnale();
-    GameStatic::saveSoundSetting(on);
-    if (auto* t = soundSettingText.get()) t->text = SoundLabel(on);
-    if (auto* sounds = GameSounds::ins()) sounds->setSound(on);
-    if (auto* audio = IAudioBase::Current()) audio->EffectOn(on);
+    SettingController::setSoundOn(!GameStatic::isSoundEnale());
+    if (auto* sounds = GameSounds::ins()) sounds->setSound(GameStatic::isSoundEnale());
+    ShowSwitches();
+}
+
+void MainUI::openGameSettings() {
+    SettingsPanel::Open();
 }
 
 void MainUI::showLeaderBoard() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Wiring.h"
 #include "game/catalogue/Song.h"
@@ -90,6 +91,8 @@ public:
     void showSettings(bool show);
 
     // ---- settings and links ----
+    // The switches go through the player's settings model, so the game's music and sound
+    // channels and the settings screen follow them as one set (the volumes are kept).
     void toggleMusicSetting();
     void toggleSoundSetting();
     void showLeaderBoard();
@@ -100,6 +103,7 @@ public:
     void increaseSpeed();
     void quitGame();
     void HandleGameErrorHappened();
+    void openGameSettings();  // the player's settings screen (SettingsPanel) over this one
     void OpenPanel(const std::string& templateName);  // the store seams
 
     static const char* MusicLabel(bool on);
@@ -110,7 +114,9 @@ private:
     void StartOnline();  // the probe on, the service's song list asked for
     void ShowUnlockPanel(const SongRef& song);
     void RegisterWithGameStatic();
+    void ShowSwitches();  // the two switches' labels, as stored
     bool changedTimeScale_ = false;
+    engine::EventToken settingsToken_;
 };
 
 }  // namespace brindle

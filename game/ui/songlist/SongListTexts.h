@@ -22,6 +22,7 @@ inline constexpr const char* UNLOCK_INFO = "Bạn vừa mở khoá một bài h�
 inline constexpr const char* UNLOCK_PLAY = "CHƠI NGAY";
 // The settings panel.
 inline constexpr const char* SETTINGS_TITLE = "CÀI ĐẶT";
+inline constexpr const char* GAME_SETTINGS = "Cài đặt trò chơi";
 inline constexpr const char* MUSIC_ON = "Music: On";
 inline constexpr const char* MUSIC_OFF = "Music: Off";
 inline constexpr const char* SOUND_ON = "Sound: On";

@@ -15,6 +15,7 @@
 #include "engine/io/Settings.h"
 #include "engine/services/Services.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/ScriptedInput.h"
 #include "engine/ui/RecyclingListView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -24,6 +25,8 @@
 #include "game/catalogue/list/TabHeader.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
+#include "game/progress/SettingController.h"
+#include "game/ui/settings/SettingsPanel.h"
 #include "game/ui/songlist/LevelSelectScene.h"
 #include "game/ui/songlist/MainUI.h"
 #include "game/ui/songlist/SongListTexts.h"
@@ -187,6 +190,28 @@ TEST_F(MainUITest, MusicAndSoundSwitches) {
     // The labels follow the stored switches on the next screen.
     Open();
     EXPECT_EQ(ui->soundSettingText->text, "Sound: Off");
+}
+
+// The game's settings open from the song list's own panel; the two switches are one set with
+// them (a change on either side shows on the other), and while they are up the back key is
+// theirs: it closes them, not the list's panel, and does not quit.
+TEST_F(MainUITest, TheGameSettingsOpenOverTheListAndHoldTheBackKey) {
+    brindle::SettingsPanel::Register();
+    engine::ScriptedInput& keys = engine::InstallScriptedInput(h);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(Press("SettingsButton"));
+    ASSERT_TRUE(Press("GameSettingsButton"));
+    ASSERT_TRUE(brindle::SettingsPanel::IsOpen());
+    brindle::SettingController::setMusicOn(false);
+    EXPECT_EQ(ui->musicSettingText->text, "Music: Off");
+    h.StepSeconds(0.5);  // past the touch guard of the buttons
+    keys.TapKey(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    h.Step(3);
+    EXPECT_FALSE(brindle::SettingsPanel::IsOpen());
+    EXPECT_TRUE(ui->settingsPanel->activeSelf()) << "the list's panel is still there";
+    EXPECT_FALSE(engine::Application::quitRequested());
+    ASSERT_TRUE(Press("MusicButton"));
+    EXPECT_TRUE(brindle::SettingController::musicOn());
 }
 
 TEST_F(MainUITest, BackLeadsToTheModeScreenAndDoubleSpeedEndsWithTheScreen) {
