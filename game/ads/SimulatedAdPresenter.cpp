@@ -1,4 +1,5 @@
 #include "game/ads/SimulatedAdPresenter.h"
+#include "game/util/Texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +41,8 @@ Text* Label(std::string_view name, Transform* parent, std::string_view text, flo
 void BuildCreative(RectTransform* panel, const AdShowing& ad) {
     const float top = PANEL_SIZE.y / 2;
     const bool rewarded = ad.format() == AdFormat::Rewarded;
-    Label("Title", panel, "Sponsored \xc2\xb7 " + ad.network(), 50, {PANEL_SIZE.x - 240, 100},
-          {0, top - 18 - TITLE_BAND / 2}, Color::White(), true);
+    Label("Title", panel, Texts::Format("ads.sponsored", {ad.network()}), 50,
+          {PANEL_SIZE.x - 240, 100}, {0, top - 18 - TITLE_BAND / 2}, Color::White(), true);
 
     Image* glow = ScreenKit::NewImage("Glow", panel, "art/ui/glow", {560, 560});
     glow->raycastTarget = false;
@@ -50,11 +51,10 @@ void BuildCreative(RectTransform* panel, const AdShowing& ad) {
     picture->raycastTarget = false;
     picture->rectTransform()->SetAnchoredPosition({0, 215});
 
-    Label("Headline", panel, "Sing the next song!", 60, {PANEL_SIZE.x - 100, 90}, {0, -40},
+    Label("Headline", panel, Texts::Get("ads.headline"), 60, {PANEL_SIZE.x - 100, 90}, {0, -40},
           ScreenKit::GOLD, true);
     Label("Kind", panel,
-          std::string(rewarded ? "Rewarded video" : "Interstitial") +
-              " \xc2\xb7 test ad \xc2\xb7 " + ad.unitId(),
+          Texts::Format(rewarded ? "ads.kind.rewarded" : "ads.kind.interstitial", {ad.unitId()}),
           34, {PANEL_SIZE.x - 100, 60}, {0, -110});
 }
 
@@ -107,8 +107,8 @@ void SimulatedAdPresenter::Present(const std::shared_ptr<AdShowing>& showing) {
     close->rectTransform()->SetAnchoredPosition({PANEL_SIZE.x / 2 - 44, top - 44});
     view->closeButton = close;
     if (showing->format() == AdFormat::Rewarded) {
-        Button* skip = ScreenKit::NewButton("SkipButton", panel, "art/ui/button_secondary", "Skip",
-                                            {360, 120});
+        Button* skip = ScreenKit::NewButton("SkipButton", panel, "art/ui/button_secondary",
+                                            Texts::Get("ads.skip"), {360, 120});
         skip->rectTransform()->SetAnchoredPosition({0, -495});
         view->skipButton = skip;
     }
@@ -149,10 +149,11 @@ void AdScreenView::Refresh() {
         r->fillAmount = ad.duration() > 0 ? ad.remaining() / ad.duration() : 0;
     if (Text* t = status.get()) {
         if (rewarded)
-            t->text = ended ? "Reward earned!" : "Reward in " + Seconds(ad.remaining()) + " s";
+            t->text = ended ? Texts::Get("ads.reward_earned")
+                            : Texts::Format("ads.reward_in", {Seconds(ad.remaining())});
         else
-            t->text =
-                ended ? "Thanks for watching" : "Ad ends in " + Seconds(ad.remaining()) + " s";
+            t->text = ended ? Texts::Get("ads.thanks")
+                            : Texts::Format("ads.ends_in", {Seconds(ad.remaining())});
     }
     const bool mayLeave = ad.elapsed() + AdShowing::kTimeSlack >= ad.closableAfter();
     const bool closing = ad.closeRequested();
@@ -193,13 +194,13 @@ void SimulatedAdPresenter::BannerChanged(bool visible, AdPosition position, int 
         logo->raycastTarget = false;
         logo->rectTransform()->SetAnchors({0, 0.5f}, {0, 0.5f});
         logo->rectTransform()->SetAnchoredPosition({120, 0});
-        Text* text = ScreenKit::NewText("Text", rt, "New songs every week!", 44, {680, 80},
+        Text* text = ScreenKit::NewText("Text", rt, Texts::Get("ads.banner"), 44, {680, 80},
                                         TextAnchor::MiddleLeft, Color::White(), true);
         text->rectTransform()->SetAnchors({0, 0.5f}, {0, 0.5f});
         text->rectTransform()->SetPivot({0, 0.5f});
         text->rectTransform()->SetAnchoredPosition({230, 0});
-        Text* tag = ScreenKit::NewText("Tag", rt, "Ad", 30, {80, 44}, TextAnchor::MiddleCenter,
-                                       ScreenKit::INK, true);
+        Text* tag = ScreenKit::NewText("Tag", rt, Texts::Get("ads.tag"), 30, {80, 44},
+                                       TextAnchor::MiddleCenter, ScreenKit::INK, true);
         tag->rectTransform()->SetAnchors({1, 0.5f}, {1, 0.5f});
         tag->rectTransform()->SetAnchoredPosition({-70, 0});
         Image* tagBack = ScreenKit::NewImage("TagBack", rt, "", {80, 44}, ScreenKit::GOLD);

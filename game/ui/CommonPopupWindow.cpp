@@ -4,6 +4,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/ui/ScreenKit.h"
+#include "game/util/LocalizedText.h"
 
 namespace brindle {
 
@@ -17,6 +18,16 @@ void Rewire(Button* b, std::function<void()> fn) {
 }
 void SetCaption(Button* b, const std::string& caption) {
     if (auto* label = ScreenKit::CaptionOf(b)) label->text = caption;
+}
+// The button's own caption: its text in the current language when it says a key, else the
+// caption it was built with.
+void RestoreCaption(Button* b, const std::string& built) {
+    auto* label = ScreenKit::CaptionOf(b);
+    if (!label) return;
+    if (auto* own = label->GetComponent<LocalizedText>())
+        own->Refresh();
+    else
+        label->text = built;
 }
 std::string CaptionText(Button* b) {
     auto* label = ScreenKit::CaptionOf(b);
@@ -46,11 +57,17 @@ void CommonPopupWindow::Show(const std::string& title, const std::string& body, 
     if (okButtonContainer) okButtonContainer->SetActive(static_cast<bool>(onOK));
     onOkClicked = std::move(onOK);
     // A caption given for one show is not left on the button for the next one.
-    SetCaption(okButton.get(), okTextKey.empty() ? okCaption_ : okTextKey);
+    if (okTextKey.empty())
+        RestoreCaption(okButton.get(), okCaption_);
+    else
+        SetCaption(okButton.get(), okTextKey);
 
     if (cancelButtonContainer) cancelButtonContainer->SetActive(static_cast<bool>(onCancel));
     onCancelClicked = std::move(onCancel);
-    SetCaption(cancelButton.get(), cancelTextKey.empty() ? cancelCaption_ : cancelTextKey);
+    if (cancelTextKey.empty())
+        RestoreCaption(cancelButton.get(), cancelCaption_);
+    else
+        SetCaption(cancelButton.get(), cancelTextKey);
 
     if (xCloseButtonContainer) xCloseButtonContainer->SetActive(static_cast<bool>(onXClose));
     onMaskClicked = std::move(onMask);

@@ -24,11 +24,13 @@ class CommonPopupWindow : public BasePopupWindow {
 public:
     using Action = std::function<void()>;
 
-    static constexpr const char* NOTICE_TITLE = "Notice";
-    static constexpr const char* ERROR_TITLE = "Error";
-    static constexpr const char* OK_TEXT = "OK";
-    static constexpr const char* YES_TEXT = "Yes";
-    static constexpr const char* NO_TEXT = "No";
+    // Keys of the texts (Texts): "Notice", "Error", "OK", "Yes", "No" in the default tables.
+    static constexpr const char* NOTICE_TITLE = "popup.notice";
+    static constexpr const char* ERROR_TITLE = "popup.error";
+    static constexpr const char* OK_TEXT = "popup.ok";
+    static constexpr const char* YES_TEXT = "popup.yes";
+    static constexpr const char* NO_TEXT = "popup.no";
+    static constexpr const char* CANCEL_TEXT = "popup.cancel";
 
     // ---- set on the template ----
     engine::Ref<engine::Text> titleText;  // may be absent

@@ -86,7 +86,9 @@ Button* RowButton(RectTransform* row, const char* container, const char* name, c
                   const char* caption, GameObject** containerOut = nullptr) {
     RectTransform* box = ScreenKit::NewRect(container, row, {360, 130});
     if (containerOut) *containerOut = box->gameObject();
-    return ScreenKit::NewButton(name, box, art, caption, {360, 120});
+    Button* b = ScreenKit::NewButton(name, box, art, "", {360, 120});
+    ScreenKit::Say(b, caption);  // a key of the texts
+    return b;
 }
 
 void BuildCommon() {
@@ -115,8 +117,9 @@ void BuildCommon() {
         GameObject* cancelBox = nullptr;
         w->okButton = RowButton(row, "OkButtonContainer", "OkButton", "art/ui/button_primary",
                                 CommonPopupWindow::OK_TEXT, &okBox);
-        w->cancelButton = RowButton(row, "CancelButtonContainer", "CancelButton",
-                                    "art/ui/button_secondary", "Cancel", &cancelBox);
+        w->cancelButton =
+            RowButton(row, "CancelButtonContainer", "CancelButton", "art/ui/button_secondary",
+                      CommonPopupWindow::CANCEL_TEXT, &cancelBox);
         w->okButtonContainer = okBox;
         w->cancelButtonContainer = cancelBox;
         return f.root->gameObject();
@@ -194,10 +197,9 @@ void BuildImageMessage() {
         Image* badge = ScreenKit::NewImage("NewIcon", f.panel, "art/ui/badge_new", {130, 130});
         badge->raycastTarget = false;
         badge->rectTransform()->SetAnchoredPosition({-size.x / 2 + 50, size.y / 2 - 50});
-        engine::Text* word =
-            ScreenKit::NewText("Text", badge->rectTransform(), "NEW", 34, {120, 60},
-                               TextAnchor::MiddleCenter, Color::White(), true);
-        (void)word;
+        ScreenKit::Say(ScreenKit::NewText("Text", badge->rectTransform(), "", 34, {120, 60},
+                                          TextAnchor::MiddleCenter, Color::White(), true),
+                       "popup.new");
         w->newIcon = badge->gameObject();
 
         RectTransform* row = ButtonRow(f.panel, size);

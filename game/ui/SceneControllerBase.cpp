@@ -1,4 +1,5 @@
 #include "game/ui/SceneControllerBase.h"
+#include "game/util/Texts.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -117,9 +118,10 @@ void SceneControllerBase::PopupError(int, const std::string& errorMsg, bool useC
             if (self) self->ChangeScene(ERROR_RETURN_SCENE, true);
         };
     }
-    std::string body = useCommonMessage ? COMMON_ERROR_MESSAGE : ReplaceLineBreaks(errorMsg);
-    popup->Show(CommonPopupWindow::ERROR_TITLE, body, std::move(confirmAction), nullptr, nullptr,
-                nullptr, "", "", true, true);
+    std::string body =
+        useCommonMessage ? Texts::Get(COMMON_ERROR_MESSAGE) : ReplaceLineBreaks(errorMsg);
+    popup->Show(Texts::Get(CommonPopupWindow::ERROR_TITLE), body, std::move(confirmAction), nullptr,
+                nullptr, nullptr, "", "", true, true);
 }
 
 std::string SceneControllerBase::GetSceneName() {

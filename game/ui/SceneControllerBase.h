@@ -29,8 +29,7 @@ public:
     static constexpr const char* ROOT_SCENE_MY_PAGE = "SceneMyPage";
     // Where the standard error popup's OK goes: the game's entry screen.
     static constexpr const char* ERROR_RETURN_SCENE = "Home";
-    static constexpr const char* COMMON_ERROR_MESSAGE =
-        "Something went wrong! Please try again later!";
+    static constexpr const char* COMMON_ERROR_MESSAGE = "popup.common_error";  // a key of the texts
 
     // Shared by every controller for the whole process; back() is the top.
     static inline std::vector<std::string> sceneHistories;

@@ -8,6 +8,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/util/CanvasScaleMatchModifier.h"
+#include "game/util/LocalizedText.h"
 
 namespace brindle {
 
@@ -101,6 +102,16 @@ Button* ScreenKit::NewIconButton(std::string_view name, Transform* parent, std::
 
 engine::Text* ScreenKit::CaptionOf(const Button* button) {
     return button ? button->GetComponentInChildren<engine::Text>(true) : nullptr;
+}
+
+engine::Text* ScreenKit::Say(engine::Text* label, std::string_view key,
+                             std::vector<std::string> args) {
+    LocalizedText::Bind(label, std::string(key), std::move(args));
+    return label;
+}
+
+engine::Text* ScreenKit::Say(const Button* button, std::string_view key) {
+    return Say(CaptionOf(button), key);
 }
 
 }  // namespace brindle

@@ -9,6 +9,7 @@
 // the content is still being authored.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
@@ -66,6 +67,11 @@ public:
                                          float diameter);
     // The caption label of a button made by NewButton (its first text), or null.
     static engine::Text* CaptionOf(const engine::Button* button);
+    // The label shows the text of `key` (Texts) in the player's language, now and after a
+    // switch of language; returns the label.
+    static engine::Text* Say(engine::Text* label, std::string_view key,
+                             std::vector<std::string> args = {});
+    static engine::Text* Say(const engine::Button* button, std::string_view key);  // its caption
 };
 
 }  // namespace brindle

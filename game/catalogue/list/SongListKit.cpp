@@ -1,4 +1,5 @@
 #include "game/catalogue/list/SongListKit.h"
+#include "game/util/Texts.h"
 
 #include <algorithm>
 #include <functional>
@@ -125,11 +126,12 @@ void BuildPlayControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
     const char* art[3] = {"art/ui/difficulty_easy", "art/ui/difficulty_normal",
                           "art/ui/difficulty_hard"};
     for (int i = 0; i < 3; ++i) {
-        Image* plate =
-            ScreenKit::NewImage(CatalogueTexts::DIFFICULTY_NAMES[i], picker, art[i], {232, 76});
+        const char* names[3] = {"Easy", "Normal", "Hard"};
+        Image* plate = ScreenKit::NewImage(names[i], picker, art[i], {232, 76});
         plate->raycastTarget = false;
-        SongListKit::Label("Label", plate->transform(), CatalogueTexts::DIFFICULTY_NAMES[i], 36,
-                           {200, 60}, {0, 3}, TextAnchor::MiddleCenter, Color::White(), true);
+        ScreenKit::Say(SongListKit::Label("Label", plate->transform(), "", 36, {200, 60}, {0, 3},
+                                          TextAnchor::MiddleCenter, Color::White(), true),
+                       CatalogueTexts::DIFFICULTY_NAMES[i]);
         select->listDifficultMode.push_back(plate->gameObject());
     }
     Button* prev =
@@ -178,6 +180,7 @@ void BuildLockedControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
     Button* unlock = ActionButton("UnlockButton", card, "art/ui/button_good",
                                   CatalogueTexts::UNLOCK_CAPTION, 42, 10, "AdIcon", "ad", 62, -150,
                                   SongListKit::On(self, [](SongUI& u) { u.viewAdsToUnlock(); }));
+    ScreenKit::Say(unlock, CatalogueTexts::UNLOCK_CAPTION);
     ui->numAdsRemainText =
         SongListKit::Label("AdsRemain", unlock->transform(), "", 40, {90, 60}, {160, 8},
                            TextAnchor::MiddleCenter, ScreenKit::GOLD, true);
@@ -188,8 +191,9 @@ void BuildLockedControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
     online->raycastTarget = false;
     SongListKit::Place(online->rectTransform(), {250, -128});
     SongListKit::Icon("Info", online->transform(), "info", 60, {-150, 8});
-    SongListKit::Label("Text", online->transform(), CatalogueTexts::ONLINE_BADGE, 42, {300, 70},
-                       {30, 8}, TextAnchor::MiddleCenter, Color::White(), true);
+    ScreenKit::Say(SongListKit::Label("Text", online->transform(), "", 42, {300, 70}, {30, 8},
+                                      TextAnchor::MiddleCenter, Color::White(), true),
+                   CatalogueTexts::ONLINE_BADGE);
     ui->onlineNotice = online->gameObject();
 
     // An online song not on the device: the download button, and its progress along the row.
@@ -285,8 +289,8 @@ void SongListKit::FitOneLine(engine::Text* label, const std::string& text, float
     }
 }
 
-void SongListKit::ShowToast(const char* text) {
-    if (auto* toasts = ToastManager::Instance()) toasts->showToast(text);
+void SongListKit::ShowToast(const char* key) {
+    if (auto* toasts = ToastManager::Instance()) toasts->showToast(Texts::Get(key));
 }
 
 void SongListKit::Show(const Ref<GameObject>& go, bool show) {
@@ -338,8 +342,9 @@ GameObject* SongListKit::BuildNoticeCell(Transform* parent) {
     bg->raycastTarget = false;
     ScreenKit::Stretch(bg->rectTransform());
     Icon("Lock", card, "lock", 60, {-440, 0})->color = ScreenKit::INK;
-    engine::Text* text = Label("Text", card, CatalogueTexts::NOTICE, 34, {840, 96}, {40, 0},
-                               TextAnchor::MiddleLeft, ScreenKit::INK, true);
+    engine::Text* text = ScreenKit::Say(Label("Text", card, "", 34, {840, 96}, {40, 0},
+                                              TextAnchor::MiddleLeft, ScreenKit::INK, true),
+                                        CatalogueTexts::NOTICE);
     text->lineSpacing = 0.9f;
     return row->gameObject();
 }

@@ -57,8 +57,8 @@ public:
     // An icon "art/icons/<icon>" that lets touches through.
     static engine::Image* Icon(std::string_view name, engine::Transform* parent,
                                std::string_view icon, float size, engine::Vector2 at);
-    // A toast of the scene's toast manager (none without one).
-    static void ShowToast(const char* text);
+    // A toast of the scene's toast manager (none without one) saying the text of `key`.
+    static void ShowToast(const char* key);
     // Shows or hides the object, when there is one.
     static void Show(const engine::Ref<engine::GameObject>& go, bool show);
     // A button action that acts on `target` while it lives (and does nothing after).

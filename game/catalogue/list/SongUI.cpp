@@ -1,5 +1,6 @@
 // SongUI: what a row shows. Starting, unlocking and the favourite heart are in SongUIFlow.cpp.
 #include "game/catalogue/list/SongUI.h"
+#include "game/util/Texts.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -95,16 +96,16 @@ void SongUI::updateSongStatus(bool isUnlock, int numAds) {
         bg->color = backgroundColor[isUnlock ? 1 : 0];
     if (auto* strip = tabHeader.get()) strip->gameObject()->SetActive(isUnlock);
     const bool offered = online_ && online_->downloadable;
-    std::string status =
-        !onDevice_
-            ? (offered ? OnlineTexts::CELL_STATUS_TO_DOWNLOAD : CatalogueTexts::STATUS_ONLINE)
+    std::string status = Texts::Get(
+        !onDevice_ ? (offered ? OnlineTexts::CELL_STATUS_TO_DOWNLOAD : CatalogueTexts::STATUS_ONLINE)
         : isUnlock ? (online ? OnlineTexts::CELL_DOWNLOADED : CatalogueTexts::STATUS_UNLOCKED)
-                   : CatalogueTexts::STATUS_LOCKED;
+                   : CatalogueTexts::STATUS_LOCKED);
     if (online && onDevice_ && !isUnlock)
-        status = std::string(OnlineTexts::CELL_DOWNLOADED) + " · " + status;
+        status = Texts::Get(OnlineTexts::CELL_DOWNLOADED) + " · " + status;
     SetText(guildText, status);
     if (!isUnlock)
-        SetText(numAdsRemainText, CatalogueTexts::ADS_REMAINING_PREFIX + std::to_string(numAds));
+        SetText(numAdsRemainText,
+                Texts::Format(CatalogueTexts::ADS_REMAINING_PREFIX, {std::to_string(numAds)}));
     ShowDownload();
 }
 
@@ -119,7 +120,7 @@ void SongUI::updateInfo(const SongRef& song_) {
 
 void SongUI::SetVoteNumber(int voteNum) {
     if (auto* votes = numVoteTxt.get()) {
-        votes->text = std::to_string(voteNum) + CatalogueTexts::VOTE_SUFFIX;
+        votes->text = Texts::Format(CatalogueTexts::VOTE_SUFFIX, {std::to_string(voteNum)});
         votes->gameObject()->SetActive(true);
     }
     if (auto* rank = rankText.get()) rank->gameObject()->SetActive(false);

@@ -39,6 +39,15 @@ engine::Text* HomeArt::NewTitle(std::string_view name, Transform* parent, std::s
     return label;
 }
 
+engine::Text* HomeArt::NewTitleSaying(std::string_view name, Transform* parent,
+                                      std::string_view key, float fontSize, Vector2 size,
+                                      Vector2 at, Color color, float drop) {
+    engine::Text* shadow = nullptr;
+    engine::Text* title = NewTitle(name, parent, "", fontSize, size, at, color, drop, &shadow);
+    ScreenKit::Say(shadow, key);
+    return ScreenKit::Say(title, key);
+}
+
 Button* HomeArt::NewButton(std::string_view name, Transform* parent, std::string_view art,
                            std::string_view caption, Vector2 size, std::function<void()> onClick) {
     Button* button = ScreenKit::NewButton(name, parent, art, caption, size);

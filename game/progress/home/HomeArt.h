@@ -28,6 +28,10 @@ public:
                                   std::string_view text, float fontSize, engine::Vector2 size,
                                   engine::Vector2 at, engine::Color color, float drop = 8,
                                   engine::Text** shadowOut = nullptr);
+    // NewTitle, both the label and its shadow saying the text of `key` (Texts).
+    static engine::Text* NewTitleSaying(std::string_view name, engine::Transform* parent,
+                                        std::string_view key, float fontSize, engine::Vector2 size,
+                                        engine::Vector2 at, engine::Color color, float drop = 8);
     // A button of `art` with a caption, calling `onClick`.
     static engine::Button* NewButton(std::string_view name, engine::Transform* parent,
                                      std::string_view art, std::string_view caption,

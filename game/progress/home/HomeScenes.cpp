@@ -76,15 +76,16 @@ void BuildHomeScene() {
     Breathe(emblem, 1.04f, 1.6f, 0);
 
     HomeArt::NewTitle("Title", screen, "BRINDLE", 200, {1000, 240}, {0, 70}, ScreenKit::GOLD, 12);
-    engine::Text* tagline =
-        ScreenKit::NewText("Tagline", screen, "Hát đối đáp theo từng nhịp phách", 50, {960, 80},
-                           TextAnchor::MiddleCenter, ScreenKit::CREAM);
+    engine::Text* tagline = ScreenKit::NewText("Tagline", screen, "", 50, {960, 80},
+                                               TextAnchor::MiddleCenter, ScreenKit::CREAM);
+    ScreenKit::Say(tagline, "home.tagline");
     tagline->rectTransform()->SetAnchoredPosition({0, -60});
 
-    Button* start = HomeArt::NewButton("StartButton", screen, "art/ui/button_primary", "CHƠI NGAY",
-                                       {600, 200}, [home] {
-                                           if (auto* h = home.get()) h->EnterGame();
-                                       });
+    Button* start =
+        HomeArt::NewButton("StartButton", screen, "art/ui/button_primary", "", {600, 200}, [home] {
+            if (auto* h = home.get()) h->EnterGame();
+        });
+    ScreenKit::Say(start, "home.start");
     start->rectTransform()->SetAnchoredPosition({0, -360});
     Breathe(start, 1.06f, 0.8f, 0.4f);
 

@@ -9,13 +9,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/progress/PrefKeys.h"
 #include "game/progress/home/HomeArt.h"
 #include "game/progress/home/HomeScenes.h"
 #include "game/progress/home/ModeSelectController.h"
 #include "game/progress/home/SelectMode.h"
 #include "game/progress/home/WeekSelect.h"
 #include "game/session/hud/HighScore.h"
-#include "game/progress/PrefKeys.h"
 #include "game/ui/ScreenKit.h"
 #include "game/ui/ToastManager.h"
 #include "game/util/IdleLoops.h"
@@ -26,20 +26,11 @@ using namespace engine;
 
 namespace {
 
-// The weeks as the picker shows them: the banner's title and the line under it. Week 0 is
-// the tutorial.
-struct WeekText {
-    const char* title;
-    const char* caption;
-};
-const std::vector<WeekText>& Weeks() {
-    static const std::vector<WeekText> weeks = {
-        {"HƯỚNG DẪN", "Phòng Tập Nhịp Phách"}, {"TUẦN 1", "Góc Phố Buổi Sáng"},
-        {"TUẦN 2", "Con Hẻm Đêm Mưa"},         {"TUẦN 3", "Vũ Hội Dưới Trăng"},
-        {"TUẦN 4", "Quán Cà Phê Khuya"},       {"TUẦN 5", "Bão Cát Trên Đồi Đỏ"},
-        {"TUẦN 6", "Lâu Đài Điểm Ảnh"},        {"TUẦN 7", "Sàn Nhảy Giữa Vì Sao"},
-    };
-    return weeks;
+// The weeks as the picker shows them: the banner's title and the line under it, keys of the
+// texts "mode.week<n>.title" and "mode.week<n>.caption". Week 0 is the tutorial.
+constexpr int WEEK_COUNT = 8;
+std::string WeekKey(size_t week, const char* part) {
+    return "mode.week" + std::to_string(week) + "." + part;
 }
 
 constexpr int TRACK_SLOTS = 3;         // the most songs a week has
@@ -51,12 +42,13 @@ constexpr float START_Y = -570;
 
 struct Difficulty {
     const char* art;
-    const char* label;
+    const char* name;   // of the plate object
+    const char* label;  // text key
 };
 constexpr Difficulty DIFFICULTIES[SelectMode::DIFFICULTY_COUNT] = {
-    {"art/ui/difficulty_easy", "DỄ"},
-    {"art/ui/difficulty_normal", "THƯỜNG"},
-    {"art/ui/difficulty_hard", "KHÓ"},
+    {"art/ui/difficulty_easy", "Easy", "mode.difficulty.easy"},
+    {"art/ui/difficulty_normal", "Normal", "mode.difficulty.normal"},
+    {"art/ui/difficulty_hard", "Hard", "mode.difficulty.hard"},
 };
 
 template <typename T, typename F>
@@ -74,9 +66,10 @@ RectTransform* FullRect(const char* name, Transform* parent) {
 
 engine::Text* Line(const char* name, Transform* parent, const std::string& text, float size,
                    Vector2 at, Color color = ScreenKit::CREAM, float width = 960) {
-    engine::Text* label = ScreenKit::NewText(name, parent, text, size, {width, size * 1.6f},
+    engine::Text* label = ScreenKit::NewText(name, parent, "", size, {width, size * 1.6f},
                                              TextAnchor::MiddleCenter, color);
     label->rectTransform()->SetAnchoredPosition(at);
+    if (!text.empty()) ScreenKit::Say(label, text);  // a key of the texts
     return label;
 }
 
@@ -100,21 +93,23 @@ void BuildModeChoice(ModeSelectController* controller, RectTransform* screen) {
     Image* emblem = ScreenKit::NewImage("Logo", choice, "art/ui/logo_emblem", {504, 360});
     emblem->raycastTarget = false;
     emblem->rectTransform()->SetAnchoredPosition({0, 620});
-    HomeArt::NewTitle("Title", choice, "CHỌN CHẾ ĐỘ", 110, {1000, 150}, {0, 350}, ScreenKit::GOLD,
-                      9);
+    HomeArt::NewTitleSaying("Title", choice, "mode.title", 110, {1000, 150}, {0, 350},
+                            ScreenKit::GOLD, 9);
 
-    Button* story = HomeArt::NewButton(
-        "StoryModeButton", choice, "art/ui/button_primary", "CỐT TRUYỆN", {720, 240},
-        On(c, [](ModeSelectController& m) { m.OnClickStoryMode(); }));
+    Button* story =
+        HomeArt::NewButton("StoryModeButton", choice, "art/ui/button_primary", "", {720, 240},
+                           On(c, [](ModeSelectController& m) { m.OnClickStoryMode(); }));
+    ScreenKit::Say(story, "mode.story");
     story->rectTransform()->SetAnchoredPosition({0, 90});
-    Line("StoryModeInfo", choice, "Vượt qua từng tuần, hạ từng đối thủ", 42, {0, -55});
+    Line("StoryModeInfo", choice, "mode.story.info", 42, {0, -55});
     BestLine("StoryBest", choice, PrefKeys::MODE_STORY, {0, -120});
 
     Button* free =
-        HomeArt::NewButton("FreePlayButton", choice, "art/ui/button_secondary", "CHƠI TỰ DO",
-                           {720, 240}, On(c, [](ModeSelectController& m) { m.OnClickFreePlay(); }));
+        HomeArt::NewButton("FreePlayButton", choice, "art/ui/button_secondary", "", {720, 240},
+                           On(c, [](ModeSelectController& m) { m.OnClickFreePlay(); }));
+    ScreenKit::Say(free, "mode.free");
     free->rectTransform()->SetAnchoredPosition({0, -340});
-    Line("FreePlayInfo", choice, "Chọn bài hát bạn yêu thích", 42, {0, -485});
+    Line("FreePlayInfo", choice, "mode.free.info", 42, {0, -485});
 }
 
 // ---- the week picker ----
@@ -122,12 +117,14 @@ void BuildModeChoice(ModeSelectController* controller, RectTransform* screen) {
 void BuildBanner(WeekSelect* weeks, RectTransform* panel, Ref<WeekSelect> w) {
     // The week images: content only, never drawn themselves; the banner takes the current one.
     RectTransform* art = ScreenKit::NewRect("WeekImages", panel);
-    for (size_t i = 0; i < Weeks().size(); ++i) {
+    for (size_t i = 0; i < WEEK_COUNT; ++i) {
         std::string name = "Week" + std::to_string(i);
         Image* image =
             ScreenKit::NewImage(name, art, "art/weeks/week_" + std::to_string(i), {600, 180});
-        ScreenKit::NewText("Title", image->transform(), Weeks()[i].title, 10, {10, 10});
-        ScreenKit::NewText("Caption", image->transform(), Weeks()[i].caption, 10, {10, 10});
+        ScreenKit::Say(ScreenKit::NewText("Title", image->transform(), "", 10, {10, 10}),
+                       WeekKey(i, "title"));
+        ScreenKit::Say(ScreenKit::NewText("Caption", image->transform(), "", 10, {10, 10}),
+                       WeekKey(i, "caption"));
         weeks->listWeeks.push_back(image);
     }
     art->gameObject()->SetActive(false);
@@ -165,9 +162,9 @@ void BuildTracks(WeekSelect* weeks, RectTransform* panel) {
     card->border[2] = 40;
     card->border[3] = 110;  // the header band
     card->rectTransform()->SetAnchoredPosition({0, 60});
-    engine::Text* header =
-        ScreenKit::NewText("Header", card->transform(), "BÀI HÁT TRONG TUẦN", 50, {760, 100},
-                           TextAnchor::MiddleCenter, Color::White(), true);
+    engine::Text* header = ScreenKit::NewText("Header", card->transform(), "", 50, {760, 100},
+                                              TextAnchor::MiddleCenter, Color::White(), true);
+    ScreenKit::Say(header, "mode.week_songs");
     header->rectTransform()->SetAnchoredPosition({0, height / 2 - 73});
 
     for (int i = 0; i < TRACK_SLOTS; ++i) {
@@ -188,14 +185,14 @@ void BuildTracks(WeekSelect* weeks, RectTransform* panel) {
 
 void BuildDifficulty(SelectMode* select, RectTransform* panel) {
     Ref<SelectMode> s = select;
-    Line("DifficultyLabel", panel, "ĐỘ KHÓ", 42, {0, -290});
+    Line("DifficultyLabel", panel, "mode.difficulty", 42, {0, -290});
     RectTransform* row = ScreenKit::NewRect("Difficulty", panel, {700, 140}, {0, -380});
     for (const Difficulty& d : DIFFICULTIES) {
-        Image* plate = ScreenKit::NewImage(d.label, row, d.art, {416, 134});
+        Image* plate = ScreenKit::NewImage(d.name, row, d.art, {416, 134});
         plate->raycastTarget = false;
-        engine::Text* label =
-            ScreenKit::NewText("Label", plate->transform(), d.label, 62, {360, 110},
-                               TextAnchor::MiddleCenter, Color::White(), true);
+        engine::Text* label = ScreenKit::NewText("Label", plate->transform(), "", 62, {360, 110},
+                                                 TextAnchor::MiddleCenter, Color::White(), true);
+        ScreenKit::Say(label, d.label);
         label->rectTransform()->SetAnchoredPosition({0, 4});
         select->listDifficultMode.push_back(plate->gameObject());
     }
@@ -211,8 +208,9 @@ void BuildDifficulty(SelectMode* select, RectTransform* panel) {
 void BuildStartAndLock(ModeSelectController* controller, WeekSelect* weeks, RectTransform* panel) {
     Ref<ModeSelectController> c = controller;
     Button* start =
-        HomeArt::NewButton("StartGameButton", panel, "art/ui/button_good", "BẮT ĐẦU", {540, 180},
+        HomeArt::NewButton("StartGameButton", panel, "art/ui/button_good", "", {540, 180},
                            On(c, [](ModeSelectController& m) { m.OnClickStartStoryMode(); }));
+    ScreenKit::Say(start, "mode.start");
     start->rectTransform()->SetAnchoredPosition({0, START_Y});
     auto* breathe = start->gameObject()->AddComponent<ScaleInOut>();
     breathe->scale = 1.05f;
@@ -225,10 +223,11 @@ void BuildStartAndLock(ModeSelectController* controller, WeekSelect* weeks, Rect
     plate->rectTransform()->SetAnchoredPosition({0, 40});
     Image* icon = ScreenKit::NewImage("LockIcon", plate->transform(), "art/icons/lock", {80, 80});
     icon->rectTransform()->SetAnchoredPosition({-150, 10});
-    engine::Text* locked = ScreenKit::NewText("Text", plate->transform(), "ĐÃ KHOÁ", 62, {300, 110},
+    engine::Text* locked = ScreenKit::NewText("Text", plate->transform(), "", 62, {300, 110},
                                               TextAnchor::MiddleCenter, Color::White(), true);
+    ScreenKit::Say(locked, "mode.locked");
     locked->rectTransform()->SetAnchoredPosition({40, 10});
-    Line("Hint", lock, "Hoàn thành tuần trước để mở khoá", 40, {0, -90});
+    Line("Hint", lock, "mode.locked.hint", 40, {0, -90});
     weeks->gLockWeek = lock->gameObject();
 }
 
@@ -249,7 +248,7 @@ void BuildWeekPanel(ModeSelectController* controller, RectTransform* screen) {
     auto* weeks = panel->gameObject()->AddComponent<WeekSelect>();
     Ref<WeekSelect> w = weeks;
     weeks->weekPreview = stage;
-    for (size_t i = 0; i < Weeks().size(); ++i)
+    for (size_t i = 0; i < WEEK_COUNT; ++i)
         weeks->listPreviewArt.push_back("art/stages/week" + std::to_string(i) + "_back");
     controller->weekSelect = weeks;
 
@@ -257,7 +256,8 @@ void BuildWeekPanel(ModeSelectController* controller, RectTransform* screen) {
         HomeArt::NewIconButton("BackButton", panel, "art/ui/button_round_secondary", "back", 120,
                                On(c, [](ModeSelectController& m) { m.OnClickBackToModes(); }));
     back->rectTransform()->SetAnchoredPosition({-450, 830});
-    HomeArt::NewTitle("Header", panel, "CỐT TRUYỆN", 80, {700, 120}, {0, 830}, ScreenKit::GOLD, 7);
+    HomeArt::NewTitleSaying("Header", panel, "mode.story", 80, {700, 120}, {0, 830},
+                            ScreenKit::GOLD, 7);
 
     BuildBanner(weeks, panel, w);
     BuildTracks(weeks, panel);

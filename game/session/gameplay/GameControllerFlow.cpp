@@ -25,6 +25,7 @@
 #include "game/ui/AlphaLoading.h"
 #include "game/ui/SceneChange.h"
 #include "game/ui/ToastManager.h"
+#include "game/util/Texts.h"
 
 namespace brindle {
 
@@ -32,9 +33,10 @@ using engine::Log;
 
 namespace {
 
-constexpr const char* AUDIO_FAILED_TEXT = "Không tải được nhạc của bài hát. Hãy thử lại sau!";
-constexpr const char* CHART_FAILED_TEXT = "Không tải được bản nhạc của bài hát. Hãy thử lại sau!";
-constexpr const char* SONG_MISSING_TEXT = "Không tìm thấy bài hát. Hãy thử lại sau!";
+// What the player is told when a song cannot be played (keys of the texts).
+constexpr const char* AUDIO_FAILED_TEXT = "session.audio_failed";
+constexpr const char* CHART_FAILED_TEXT = "session.chart_failed";
+constexpr const char* SONG_MISSING_TEXT = "session.song_missing";
 
 // The conversation box of a sequence object, if it has one.
 Dialog* DialogOf(engine::GameObject* g) {
@@ -357,9 +359,9 @@ void GameController::FailToLoad(const std::string& what) {
     if (failedToLoad_) return;
     failedToLoad_ = true;
     Log::Errorf("GameController: the song cannot be played: its {} did not load", what);
-    const char* text = what == "audio"   ? AUDIO_FAILED_TEXT
-                       : what == "chart" ? CHART_FAILED_TEXT
-                                         : SONG_MISSING_TEXT;
+    const std::string& text = Texts::Get(what == "audio"   ? AUDIO_FAILED_TEXT
+                                         : what == "chart" ? CHART_FAILED_TEXT
+                                                           : SONG_MISSING_TEXT);
     lastResult.notice = text;
     if (auto* toasts = ToastManager::Instance()) toasts->showToast(text);
     FillResult("load-failed");

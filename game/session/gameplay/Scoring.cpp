@@ -1,4 +1,5 @@
 #include "game/session/gameplay/Scoring.h"
+#include "game/util/Texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,9 +122,9 @@ std::string AccuracyText(int passed, int missCount) {
 
 std::string ScoreInfoText(const std::string& singer, const std::string& songName, int runTotal,
                           int missCount, int passed) {
-    return fmt::format("{} | {}\n Score:{} | Misses:{} | Accuracy:{}%", singer, songName,
-                       CommonFunction::getNumberDot(runTotal), missCount,
-                       AccuracyText(passed, missCount));
+    return Texts::Format("hud.info",
+                         {CommonFunction::getNumberDot(runTotal), std::to_string(missCount),
+                          AccuracyText(passed, missCount), singer, songName});
 }
 
 std::string SpeedText(float speedTenths) {
@@ -131,11 +132,11 @@ std::string SpeedText(float speedTenths) {
     // not 1.4999999.
     const long h = std::lround(static_cast<double>(speedTenths) * 10.0);
     const std::string sign = h < 0 ? "-" : "";
-    return "Tốc độ: x" + sign + Hundredths(static_cast<int>(std::labs(h)));
+    return Texts::Format("result.speed", {sign + Hundredths(static_cast<int>(std::labs(h)))});
 }
 
 std::string HighScoreText(int best) {
-    return "Highscore: " + CommonFunction::getNumberDot(best);
+    return Texts::Format("hud.highscore", {CommonFunction::getNumberDot(best)});
 }
 
 }  // namespace brindle::Scoring

@@ -98,7 +98,7 @@ void GameResult::Update() {
 
 std::string GameResult::ContinueCaption(float secondsLeft) {
     const int s = static_cast<int>(std::ceil(std::max(0.0f, secondsLeft)));
-    return "Tiếp tục (" + std::to_string(s) + ")";
+    return Texts::Format("result.continue_in", {std::to_string(s)});
 }
 
 // ---- result ----
@@ -186,7 +186,7 @@ void GameResult::showGameResult() {
     if (continueButton) continueButton->gameObject()->SetActive(false);
     SetText(songNameText, songName);
     SetText(currentScoreText, std::to_string(currentScore));
-    SetText(highScoreText, "Điểm cao: " + std::to_string(highScore));
+    SetText(highScoreText, Texts::Format("hud.best", {std::to_string(highScore)}));
     SetText(speedText, Scoring::SpeedText(speed));
     showStar();
     SetActive(resultScreen, true);
@@ -256,8 +256,8 @@ void GameResult::showRevivalDialog(const std::string& name, int score, int best,
     SetActive(revivalDialog, true);
     timeRemain = static_cast<float>(totalTimeRemain);
     if (timeImage) timeImage->fillAmount = 1;
-    SetText(dialogCurrentScoreText, "Điểm: " + std::to_string(score));
-    SetText(dialogHighScoreText, "Điểm cao: " + std::to_string(best));
+    SetText(dialogCurrentScoreText, Texts::Format("hud.score", {std::to_string(score)}));
+    SetText(dialogHighScoreText, Texts::Format("hud.best", {std::to_string(best)}));
     SetActive(dialogStar1, stars > 0);
     SetActive(dialogStar2, stars > 1);
     SetActive(dialogStar3, stars > 2);

@@ -1,4 +1,5 @@
 #include "game/session/hud/GameUI.h"
+#include "game/util/Texts.h"
 
 #include <algorithm>
 #include <memory>
@@ -162,8 +163,8 @@ void GameUI::ShowReplayScreen() {
     if (pausePopup) pausePopup->SetActive(false);
     GameUIHost* session = host();
     const int score = session ? session->sessionScore() : 0;
-    SetText(replayScoreText, "Điểm: " + std::to_string(score));
-    SetText(replayBestText, "Điểm cao: " + std::to_string(BestWith(score)));
+    SetText(replayScoreText, Texts::Format("hud.score", {std::to_string(score)}));
+    SetText(replayBestText, Texts::Format("hud.best", {std::to_string(BestWith(score))}));
     adPending_ = false;
     if (replayRetryButton) replayRetryButton->interactable = true;
     if (pauseButton) pauseButton->gameObject()->SetActive(false);
@@ -176,8 +177,8 @@ void GameUI::ShowGameOver() {
     if (pauseButton) pauseButton->gameObject()->SetActive(false);
     GameUIHost* session = host();
     const int score = session ? session->sessionScore() : 0;
-    SetText(gameOverScoreText, "Điểm: " + std::to_string(score));
-    SetText(gameOverBestText, "Điểm cao: " + std::to_string(BestWith(score)));
+    SetText(gameOverScoreText, Texts::Format("hud.score", {std::to_string(score)}));
+    SetText(gameOverBestText, Texts::Format("hud.best", {std::to_string(BestWith(score))}));
     if (gGameOver) gGameOver->SetActive(true);
 }
 

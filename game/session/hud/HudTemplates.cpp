@@ -25,8 +25,8 @@
 #include "game/session/hud/HighScore.h"
 #include "game/session/hud/HitErrorGraph.h"
 #include "game/ui/ScreenKit.h"
-#include "game/util/LocalizedText.h"
 #include "game/util/NumberRunning.h"
+#include "game/util/Texts.h"
 #include "game/util/TimeCountDown.h"
 
 namespace brindle {
@@ -97,8 +97,9 @@ Window NewWindow(Transform* parent, std::string_view art, Vector2 size, std::str
     panel->rectTransform()->SetAnchoredPosition(at);
     w.panel = panel->rectTransform();
     const float bandMiddle = size.y / 2 - (BAND_TOP + BAND_BOTTOM) / 2;
-    w.title = Label("Title", w.panel, title, 60, {size.x - 120, BAND_BOTTOM - BAND_TOP},
+    w.title = Label("Title", w.panel, "", 60, {size.x - 120, BAND_BOTTOM - BAND_TOP},
                     {0, bandMiddle + 4}, Color::White(), true);
+    ScreenKit::Say(w.title, title);  // a key of the texts
     return w;
 }
 
@@ -115,9 +116,18 @@ RectTransform* ButtonRow(RectTransform* panel, float width, float y) {
     return row;
 }
 
+// `caption` is a key of the texts.
 Button* WideButton(RectTransform* row, std::string_view name, std::string_view art,
                    std::string_view caption, float width = 360) {
-    return ScreenKit::NewButton(name, row, art, caption, {width, 132});
+    Button* b = ScreenKit::NewButton(name, row, art, "", {width, 132});
+    ScreenKit::Say(b, caption);
+    return b;
+}
+
+// A label saying the text of `key`.
+engine::Text* Words(std::string_view name, Transform* parent, std::string_view key, float size,
+                    Vector2 box, Vector2 at, Color color = ScreenKit::CREAM) {
+    return ScreenKit::Say(Label(name, parent, "", size, box, at, color), key);
 }
 
 // ---- HUD ----
@@ -235,11 +245,11 @@ void BuildCountDown(GameUI& ui, Transform* canvas) {
 void BuildPause(GameUI& ui, Transform* canvas) {
     RectTransform* root = Full("PausePopup", canvas);
     Dim(root, DIM);
-    Window w = NewWindow(root, "art/ui/popup", {900, 660}, "Tạm dừng");
-    Label("Body", w.panel, "Nghỉ một chút rồi chơi tiếp nhé!", 46, {780, 160}, {0, 40});
+    Window w = NewWindow(root, "art/ui/popup", {900, 660}, "hud.pause.title");
+    Words("Body", w.panel, "hud.pause.body", 46, {780, 160}, {0, 40});
     RectTransform* row = ButtonRow(w.panel, 820, -190);
-    ui.pausePlayButton = WideButton(row, "PlayButton", "art/ui/button_good", "Tiếp tục");
-    ui.pauseExitButton = WideButton(row, "ExitButton", "art/ui/button_danger", "Thoát");
+    ui.pausePlayButton = WideButton(row, "PlayButton", "art/ui/button_good", "hud.continue");
+    ui.pauseExitButton = WideButton(row, "ExitButton", "art/ui/button_danger", "hud.exit");
     // The settings, a round button on the window's top corner (shown when they can open).
     Button* settings = ScreenKit::NewIconButton("SettingsButton", w.panel,
                                                 "art/ui/button_round_secondary", "settings", 120);
@@ -254,18 +264,18 @@ void BuildPause(GameUI& ui, Transform* canvas) {
 void BuildReplay(GameUI& ui, Transform* canvas) {
     RectTransform* root = Full("ReplayScreen", canvas);
     Dim(root, DIM);
-    Window w = NewWindow(root, "art/ui/panel", {900, 1000}, "Thua mất rồi!");
+    Window w = NewWindow(root, "art/ui/panel", {900, 1000}, "hud.replay.title");
     Image* heart = Picture("Heart", w.panel, "art/icons/heart_empty", {96, 96});
     heart->color = Color::FromBytes(0xff, 0x4d, 0x6a);  // the opponent's red of the bar
     heart->rectTransform()->SetSizeDelta({200, 200});
     heart->rectTransform()->SetAnchoredPosition({0, 220});
-    ui.replayScoreText =
-        Label("Score", w.panel, "Điểm: 0", 58, {780, 80}, {0, 60}, Color::White(), true);
-    ui.replayBestText =
-        Label("Best", w.panel, "Điểm cao: 0", 44, {780, 70}, {0, -20}, ScreenKit::GOLD);
-    Label("Offer", w.panel, "Xem một quảng cáo để chơi lại bài này?", 40, {780, 120}, {0, -130});
+    ui.replayScoreText = Label("Score", w.panel, Texts::Format("hud.score", {"0"}), 58, {780, 80},
+                               {0, 60}, Color::White(), true);
+    ui.replayBestText = Label("Best", w.panel, Texts::Format("hud.best", {"0"}), 44, {780, 70},
+                              {0, -20}, ScreenKit::GOLD);
+    Words("Offer", w.panel, "hud.replay.offer", 40, {780, 120}, {0, -130});
     RectTransform* row = ButtonRow(w.panel, 820, -360);
-    ui.replayRetryButton = WideButton(row, "RetryButton", "art/ui/button_good", "Chơi lại");
+    ui.replayRetryButton = WideButton(row, "RetryButton", "art/ui/button_good", "hud.replay.retry");
     // The ad mark beside the caption: the retry costs an ad.
     Image* ad = ScreenKit::NewImage("AdIcon", ui.replayRetryButton->rectTransform(), "art/icons/ad",
                                     {64, 64});
@@ -273,7 +283,7 @@ void BuildReplay(GameUI& ui, Transform* canvas) {
     ad->rectTransform()->SetAnchoredPosition({-128, 8});
     if (engine::Text* caption = ScreenKit::CaptionOf(ui.replayRetryButton.get()))
         caption->rectTransform()->SetAnchoredPosition({30, 8});
-    ui.replayHomeButton = WideButton(row, "HomeButton", "art/ui/button_secondary", "Về menu");
+    ui.replayHomeButton = WideButton(row, "HomeButton", "art/ui/button_secondary", "hud.menu");
     root->gameObject()->SetActive(false);
     ui.gReplayScreen = root->gameObject();
 }
@@ -281,14 +291,14 @@ void BuildReplay(GameUI& ui, Transform* canvas) {
 void BuildGameOver(GameUI& ui, Transform* canvas) {
     RectTransform* root = Full("GameOver", canvas);
     Dim(root, DIM);
-    Window w = NewWindow(root, "art/ui/popup", {900, 760}, "Kết thúc");
-    ui.gameOverScoreText =
-        Label("Score", w.panel, "Điểm: 0", 58, {780, 80}, {0, 110}, Color::White(), true);
-    ui.gameOverBestText =
-        Label("Best", w.panel, "Điểm cao: 0", 44, {780, 70}, {0, 20}, ScreenKit::GOLD);
-    Label("Body", w.panel, "Hẹn gặp lại ở lần sau nhé!", 40, {780, 80}, {0, -70});
+    Window w = NewWindow(root, "art/ui/popup", {900, 760}, "hud.gameover.title");
+    ui.gameOverScoreText = Label("Score", w.panel, Texts::Format("hud.score", {"0"}), 58, {780, 80},
+                                 {0, 110}, Color::White(), true);
+    ui.gameOverBestText = Label("Best", w.panel, Texts::Format("hud.best", {"0"}), 44, {780, 70},
+                                {0, 20}, ScreenKit::GOLD);
+    Words("Body", w.panel, "hud.gameover.body", 40, {780, 80}, {0, -70});
     RectTransform* row = ButtonRow(w.panel, 820, -240);
-    ui.gameOverHomeButton = WideButton(row, "HomeButton", "art/ui/button_primary", "Về menu", 420);
+    ui.gameOverHomeButton = WideButton(row, "HomeButton", "art/ui/button_primary", "hud.menu", 420);
     root->gameObject()->SetActive(false);
     ui.gGameOver = root->gameObject();
 }
@@ -314,13 +324,13 @@ void BuildResult(GameResult& r, Transform* parent) {
     RectTransform* root = Full("ResultScreen", parent);
     Dim(root, DIM);
     // Tall enough for the timing graph under the score; raised a little off the banner.
-    Window w = NewWindow(root, "art/ui/panel", {940, 1660}, "Kết quả", {0, 40});
+    Window w = NewWindow(root, "art/ui/panel", {940, 1660}, "result.title", {0, 40});
     r.songNameText =
         Label("SongName", w.panel, "", 50, {780, 110}, {0, 610}, ScreenKit::CREAM, true);
     StarSlot(r, w.panel, 1, {-230, 440}, 170);
     StarSlot(r, w.panel, 2, {0, 470}, 210);
     StarSlot(r, w.panel, 3, {230, 440}, 170);
-    Label("ScoreLabel", w.panel, "Điểm", 40, {600, 60}, {0, 310}, ScreenKit::CREAM);
+    Words("ScoreLabel", w.panel, "result.score_label", 40, {600, 60}, {0, 310});
     r.currentScoreText =
         Label("Score", w.panel, "0", 110, {780, 130}, {0, 225}, Color::White(), true);
     r.highScoreText = Label("HighScore", w.panel, "", 44, {780, 64}, {0, 125}, ScreenKit::GOLD);
@@ -334,7 +344,7 @@ void BuildResult(GameResult& r, Transform* parent) {
     r.offerButton->rectTransform()->SetAnchoredPosition({290, -470});
     if (engine::Text* caption = ScreenKit::CaptionOf(r.offerButton.get())) {
         caption->fontSize = 38;
-        LocalizedText::Bind(caption, "result.offer.apply");
+        ScreenKit::Say(caption, "result.offer.apply");
     }
     r.offerButton->gameObject()->SetActive(false);
     engine::Text* rank = Label("Rank", w.panel, "...", 40, {780, 64}, {0, 10}, ScreenKit::CREAM);
@@ -344,7 +354,7 @@ void BuildResult(GameResult& r, Transform* parent) {
     rank->gameObject()->SetActive(false);  // shown once a leaderboard rank is known
     r.rankTextRunning = running;
     RectTransform* row = ButtonRow(w.panel, 820, -640);
-    r.continueButton = WideButton(row, "ContinueButton", "art/ui/button_good", "Tiếp tục", 440);
+    r.continueButton = WideButton(row, "ContinueButton", "art/ui/button_good", "hud.continue", 440);
     root->gameObject()->SetActive(false);
     r.resultScreen = root->gameObject();
 }
@@ -352,7 +362,7 @@ void BuildResult(GameResult& r, Transform* parent) {
 void BuildRevival(GameResult& r, Transform* parent) {
     RectTransform* root = Full("RevivalDialog", parent);
     Dim(root, DIM);
-    Window w = NewWindow(root, "art/ui/panel", {900, 1100}, "Hồi sinh?");
+    Window w = NewWindow(root, "art/ui/panel", {900, 1100}, "revival.title");
     Image* back = Picture("RingBack", w.panel, "art/ui/timer_ring_back", {200, 200});
     back->rectTransform()->SetAnchoredPosition({0, 230});
     Image* ring = Picture("Ring", w.panel, "art/ui/timer_ring", {200, 200});
@@ -376,13 +386,13 @@ void BuildRevival(GameResult& r, Transform* parent) {
         on->raycastTarget = false;
         (k == 1 ? r.dialogStar1 : k == 2 ? r.dialogStar2 : r.dialogStar3) = on->gameObject();
     }
-    r.dialogCurrentScoreText =
-        Label("Score", w.panel, "Điểm: 0", 56, {780, 80}, {0, -80}, Color::White(), true);
-    r.dialogHighScoreText =
-        Label("Best", w.panel, "Điểm cao: 0", 44, {780, 70}, {0, -160}, ScreenKit::GOLD);
+    r.dialogCurrentScoreText = Label("Score", w.panel, Texts::Format("hud.score", {"0"}), 56,
+                                     {780, 80}, {0, -80}, Color::White(), true);
+    r.dialogHighScoreText = Label("Best", w.panel, Texts::Format("hud.best", {"0"}), 44, {780, 70},
+                                  {0, -160}, ScreenKit::GOLD);
     RectTransform* row = ButtonRow(w.panel, 820, -380);
-    r.revivalButton = WideButton(row, "ReviveButton", "art/ui/button_good", "Hồi sinh");
-    r.revivalSkipButton = WideButton(row, "SkipButton", "art/ui/button_secondary", "Bỏ qua");
+    r.revivalButton = WideButton(row, "ReviveButton", "art/ui/button_good", "revival.revive");
+    r.revivalSkipButton = WideButton(row, "SkipButton", "art/ui/button_secondary", "revival.skip");
     root->gameObject()->SetActive(false);
     r.revivalDialog = root->gameObject();
 }

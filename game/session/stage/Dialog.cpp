@@ -1,4 +1,5 @@
 #include "game/session/stage/Dialog.h"
+#include "game/util/Texts.h"
 
 #include <utility>
 
@@ -43,7 +44,14 @@ std::vector<std::string> Dialog::SplitLines(std::string_view text) {
 
 void Dialog::Load(const std::string& name, std::function<void()> complete) {
     const std::string path = dialogTextId.empty() ? name : "maps/" + dialogTextId;
-    std::optional<std::string> text = engine::Resources::LoadText(path);
+    // The conversation in the player's language: the table's "dialogue.<name>" when it has
+    // one, else the stage's own text (the Vietnamese the game is written in).
+    std::optional<std::string> text;
+    const std::string key = "dialogue." + path.substr(path.rfind('/') + 1);
+    if (const std::string* translated = Texts::Find(Texts::language(), key))
+        text = *translated;
+    else
+        text = engine::Resources::LoadText(path);
     if (!text) {
         engine::Log::Error("Error load text assets " + name);
         End();

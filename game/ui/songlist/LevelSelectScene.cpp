@@ -67,8 +67,8 @@ void BuildHeader(MainUI* ui, RectTransform* screen) {
                                SongListKit::On(m, [](MainUI& u) { u.OnBackButtonClick(); }));
     SongListKit::Place(back->rectTransform(), {-450, 0});
     ui->mainMenuBack = back->gameObject();
-    HomeArt::NewTitle("Title", header, SongListTexts::TITLE, 84, {640, 120}, {0, 0},
-                      ScreenKit::GOLD, 7);
+    HomeArt::NewTitleSaying("Title", header, SongListTexts::TITLE, 84, {640, 120}, {0, 0},
+                            ScreenKit::GOLD, 7);
     Button* settings =
         HomeArt::NewIconButton("SettingsButton", header, "art/ui/button_round_primary", "settings",
                                120, SongListKit::On(m, [](MainUI& u) { u.showSettings(true); }));
@@ -100,8 +100,10 @@ TabHeader* BuildTab(const char* name, Transform* row, const char* caption, float
     on->raycastTarget = off->raycastTarget = false;
     header->objActive = on->gameObject();
     header->objInActive = off->gameObject();
-    header->text = SongListKit::Label("Text", button->transform(), caption, 38, {236, 80}, {0, -2},
-                                      TextAnchor::MiddleCenter, Color::White(), true);
+    header->text =
+        ScreenKit::Say(SongListKit::Label("Text", button->transform(), "", 38, {236, 80}, {0, -2},
+                                          TextAnchor::MiddleCenter, Color::White(), true),
+                       caption);
     return header;
 }
 
@@ -134,8 +136,9 @@ Toggle* BuildSearchToggle(const char* name, Transform* row, const char* caption,
     Image* on = ScreenKit::NewImage("On", off->transform(), "art/ui/toggle_on", {112, 60});
     on->raycastTarget = false;
     toggle->graphic = on;
-    SongListKit::Label("Label", rt, caption, 36, {260, 70}, {60, 0}, TextAnchor::MiddleLeft,
-                       ScreenKit::CREAM);
+    ScreenKit::Say(SongListKit::Label("Label", rt, "", 36, {260, 70}, {60, 0},
+                                      TextAnchor::MiddleLeft, ScreenKit::CREAM),
+                   caption);
     toggle->SetIsOnWithoutNotify(true);
     toggle->UpdateGraphic();
     return toggle;
@@ -156,8 +159,8 @@ void BuildSearch(ListSongController* list, RectTransform* screen) {
         t->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
         return t;
     };
-    field->placeholder =
-        text("Placeholder", SongListTexts::SEARCH_PLACEHOLDER, ScreenKit::CREAM.WithAlpha(0.5f));
+    field->placeholder = ScreenKit::Say(text("Placeholder", "", ScreenKit::CREAM.WithAlpha(0.5f)),
+                                        SongListTexts::SEARCH_PLACEHOLDER);
     field->textComponent = text("Text", "", Color::White());
     field->SetTextWithoutNotify("");
     field->onEndEdit.AddListener([l](const std::string&) {
@@ -231,16 +234,19 @@ void BuildList(ListSongController* list, RectTransform* screen) {
     list->verticalSlider = BuildSlider(area);
 
     engine::Text* none =
-        SongListKit::Label("InformText", area, CatalogueTexts::NO_RESULT, 46, {900, 120}, {0, 200},
-                           TextAnchor::MiddleCenter, ScreenKit::CREAM, true);
+        ScreenKit::Say(SongListKit::Label("InformText", area, "", 46, {900, 120}, {0, 200},
+                                          TextAnchor::MiddleCenter, ScreenKit::CREAM, true),
+                       CatalogueTexts::NO_RESULT);
     list->informText = none->gameObject();
     none->gameObject()->SetActive(false);
 
     // The two order buttons (song requests come with the backend): kept, not shown.
-    Button* order = ScreenKit::NewButton("ButtonOrderSong", area, "art/ui/button_secondary",
-                                         SongListTexts::ORDER_SONG, {520, 130});
-    Button* order2 = ScreenKit::NewButton("ButtonOrderSong2", area, "art/ui/button_secondary",
-                                          SongListTexts::ORDER_SONG, {520, 130});
+    Button* order =
+        ScreenKit::NewButton("ButtonOrderSong", area, "art/ui/button_secondary", "", {520, 130});
+    Button* order2 =
+        ScreenKit::NewButton("ButtonOrderSong2", area, "art/ui/button_secondary", "", {520, 130});
+    ScreenKit::Say(order, SongListTexts::ORDER_SONG);
+    ScreenKit::Say(order2, SongListTexts::ORDER_SONG);
     order->gameObject()->SetActive(false);
     order2->gameObject()->SetActive(false);
     list->buttonOrderSong = order->gameObject();
@@ -260,15 +266,17 @@ void BuildUnlockPanel(MainUI* ui, Transform* overlay) {
     RectTransform* screen = Shade("UnlockSongScreen", overlay);
     Image* card = SongListKit::Panel("Panel", screen, "art/ui/popup", {880, 960}, 60);
     card->border[3] = 110;
-    HomeArt::NewTitle("Title", card->transform(), SongListTexts::UNLOCK_TITLE, 64, {760, 100},
-                      {0, 418}, Color::White(), 5);
+    HomeArt::NewTitleSaying("Title", card->transform(), SongListTexts::UNLOCK_TITLE, 64, {760, 100},
+                            {0, 418}, Color::White(), 5);
     SongUI* song = SongListKit::BuildSongCard(card->transform(), {800, 520});
     SongListKit::Place(song->rectTransform(), {0, 90});
-    SongListKit::Label("Info", card->transform(), SongListTexts::UNLOCK_INFO, 40, {760, 60},
-                       {0, -220}, TextAnchor::MiddleCenter, ScreenKit::CREAM);
-    Button* play = HomeArt::NewButton("PlayUnlockSongButton", card->transform(),
-                                      "art/ui/button_good", SongListTexts::UNLOCK_PLAY, {500, 160},
-                                      SongListKit::On(m, [](MainUI& u) { u.playUnlockSong(); }));
+    ScreenKit::Say(SongListKit::Label("Info", card->transform(), "", 40, {760, 60}, {0, -220},
+                                      TextAnchor::MiddleCenter, ScreenKit::CREAM),
+                   SongListTexts::UNLOCK_INFO);
+    Button* play =
+        HomeArt::NewButton("PlayUnlockSongButton", card->transform(), "art/ui/button_good", "",
+                           {500, 160}, SongListKit::On(m, [](MainUI& u) { u.playUnlockSong(); }));
+    ScreenKit::Say(play, SongListTexts::UNLOCK_PLAY);
     SongListKit::Place(play->rectTransform(), {0, -340});
     Button* close = HomeArt::NewIconButton(
         "CloseUnlockSongButton", card->transform(), "art/ui/button_round_danger", "close", 110,
@@ -281,7 +289,8 @@ void BuildUnlockPanel(MainUI* ui, Transform* overlay) {
 
 Button* SettingsRow(Transform* panel, const char* name, const char* caption, float y,
                     std::function<void()> act, const char* art = "art/ui/button_primary") {
-    Button* b = HomeArt::NewButton(name, panel, art, caption, {640, 118}, std::move(act));
+    Button* b = HomeArt::NewButton(name, panel, art, "", {640, 118}, std::move(act));
+    ScreenKit::Say(b, caption);
     SongListKit::Place(b->rectTransform(), {0, y});
     if (engine::Text* t = ScreenKit::CaptionOf(b)) t->fontSize = 44;
     return b;
@@ -293,8 +302,8 @@ void BuildSettings(MainUI* ui, Transform* overlay) {
     Image* card = SongListKit::Panel("Panel", screen, "art/ui/popup", {820, 1480}, 60);
     card->border[3] = 110;
     Transform* p = card->transform();
-    HomeArt::NewTitle("Title", p, SongListTexts::SETTINGS_TITLE, 64, {700, 100}, {0, 683},
-                      Color::White(), 5);
+    HomeArt::NewTitleSaying("Title", p, SongListTexts::SETTINGS_TITLE, 64, {700, 100}, {0, 683},
+                            Color::White(), 5);
     Button* close =
         HomeArt::NewIconButton("CloseSettingsButton", p, "art/ui/button_round_danger", "close", 110,
                                SongListKit::On(m, [](MainUI& u) { u.showSettings(false); }));

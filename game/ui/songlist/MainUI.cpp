@@ -33,6 +33,7 @@
 #include "game/ui/ToastManager.h"
 #include "game/ui/settings/SettingsPanel.h"
 #include "game/ui/songlist/SongListTexts.h"
+#include "game/util/Texts.h"
 
 namespace brindle {
 
@@ -51,12 +52,12 @@ int LevelDifficulty() {
 
 }  // namespace
 
-const char* MainUI::MusicLabel(bool on) {
-    return on ? SongListTexts::MUSIC_ON : SongListTexts::MUSIC_OFF;
+std::string MainUI::MusicLabel(bool on) {
+    return Texts::Get(on ? SongListTexts::MUSIC_ON : SongListTexts::MUSIC_OFF);
 }
 
-const char* MainUI::SoundLabel(bool on) {
-    return on ? SongListTexts::SOUND_ON : SongListTexts::SOUND_OFF;
+std::string MainUI::SoundLabel(bool on) {
+    return Texts::Get(on ? SongListTexts::SOUND_ON : SongListTexts::SOUND_OFF);
 }
 
 // ---- lifecycle ----
@@ -65,6 +66,7 @@ void MainUI::Start() {
     RegisterWithGameStatic();
     ShowSwitches();
     settingsToken_ = SettingController::onChanged.Subscribe([this] { ShowSwitches(); });
+    languageToken_ = Texts::onLanguageChanged.Subscribe([this] { ShowSwitches(); });
     SongListKit::Show(storeButton, engine::Templates::Has(STORE_PANEL));
     SongListKit::Show(nicknameButton, engine::Templates::Has(NICKNAME_PANEL));
     SongListKit::Show(settingsPanel, false);
@@ -114,6 +116,7 @@ void MainUI::ShowSwitches() {
 void MainUI::OnDestroy() {
     NetworkConnectionStatus::setActive(false);
     SettingController::onChanged.Unsubscribe(settingsToken_);
+    Texts::onLanguageChanged.Unsubscribe(languageToken_);
     // Double speed is this screen's: the session after it keeps time with its music.
     if (changedTimeScale_) engine::Time::SetTimeScale(1);
     if (GameStatic::mainUI.get() == this) GameStatic::mainUI.Reset();
@@ -364,7 +367,7 @@ void MainUI::quitGame() {
 void MainUI::HandleGameErrorHappened() {
     engine::Ref<MainUI> self = this;
     if (auto* toasts = ToastManager::Instance())
-        toasts->showToast(SongListTexts::NETWORK_ERROR, false, [self] {
+        toasts->showToast(Texts::Get(SongListTexts::NETWORK_ERROR), false, [self] {
             if (auto* m = self.get()) m->showMainMenu();
         });
 }

@@ -106,8 +106,8 @@ public:
     void openGameSettings();  // the player's settings screen (SettingsPanel) over this one
     void OpenPanel(const std::string& templateName);  // the store seams
 
-    static const char* MusicLabel(bool on);
-    static const char* SoundLabel(bool on);
+    static std::string MusicLabel(bool on);
+    static std::string SoundLabel(bool on);
 
 private:
     void MarkTabs(int tab);
@@ -116,7 +116,7 @@ private:
     void RegisterWithGameStatic();
     void ShowSwitches();  // the two switches' labels, as stored
     bool changedTimeScale_ = false;
-    engine::EventToken settingsToken_;
+    engine::EventToken settingsToken_, languageToken_;
 };
 
 }  // namespace brindle

@@ -18,6 +18,7 @@
 #include "game/ui/Popup.h"
 #include "game/ui/PopupWindowManager.h"
 #include "game/ui/ScreenKit.h"
+#include "game/util/Texts.h"
 #include "tests/game/ui/ScreenFixture.h"
 
 using namespace brindle;
@@ -225,7 +226,8 @@ TEST_F(PopupTest, ACaptionGivenForOneShowIsNotLeftForTheNext) {
     EXPECT_EQ(ScreenKit::CaptionOf(p->okButton.get())->text, "Thử lại");
     EXPECT_EQ(ScreenKit::CaptionOf(p->cancelButton.get())->text, "Thoát");
     p->Show("T", "B", ok, ok);
-    EXPECT_EQ(ScreenKit::CaptionOf(p->okButton.get())->text, CommonPopupWindow::OK_TEXT);
+    EXPECT_EQ(ScreenKit::CaptionOf(p->okButton.get())->text,
+              Texts::Get(CommonPopupWindow::OK_TEXT));
     EXPECT_EQ(ScreenKit::CaptionOf(p->cancelButton.get())->text, "Cancel");
 }
 

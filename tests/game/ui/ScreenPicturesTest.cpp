@@ -13,6 +13,7 @@
 #include "game/ui/CommonPopupWindow.h"
 #include "game/ui/PopupWindowManager.h"
 #include "game/ui/ToastManager.h"
+#include "game/util/Texts.h"
 #include "tests/game/ui/ScreenFixture.h"
 
 using namespace brindle;
@@ -73,8 +74,8 @@ TEST_F(PicturesTest, CommonPopupOverTheScreen) {
     auto* popup = manager->Get<CommonPopupWindow>();
     ASSERT_NE(popup, nullptr);
     popup->Show(
-        CommonPopupWindow::NOTICE_TITLE, "Bài hát mới đã được mở khoá!\nChơi ngay nhé?", [] {},
-        [] {}, nullptr, [] {}, "Chơi", "Để sau");
+        Texts::Get(CommonPopupWindow::NOTICE_TITLE), "Bài hát mới đã được mở khoá!\nChơi ngay nhé?",
+        [] {}, [] {}, nullptr, [] {}, "Chơi", "Để sau");
     h.StepSeconds(0.6);
     engine::PixelImage shot = Save("popup");
     // The panel's deep purple in the middle, the dim darkening the corners.

@@ -2,8 +2,10 @@
 // every language with the same blanks to fill.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
@@ -38,6 +40,12 @@ std::multiset<std::string> Blanks(const std::string& text) {
     return out;
 }
 
+// The conversations are the stages' own texts in Vietnamese ("maps/<id>Dialogue"); the other
+// languages carry them as "dialogue.<id>Dialogue".
+bool IsDialogue(const std::string& key) {
+    return key.rfind("dialogue.", 0) == 0;
+}
+
 TEST_F(TextsTest, EveryKeyIsInEveryLanguageWithTheSameBlanks) {
     const auto languages = Texts::Languages();
     ASSERT_GE(languages.size(), 2u);
@@ -47,7 +55,8 @@ TEST_F(TextsTest, EveryKeyIsInEveryLanguageWithTheSameBlanks) {
     ASSERT_FALSE(vi.empty());
     for (const auto& lang : languages) {
         SCOPED_TRACE(lang.code);
-        const std::vector<std::string> keys = Texts::Keys(lang.code);
+        std::vector<std::string> keys = Texts::Keys(lang.code);
+        std::erase_if(keys, IsDialogue);
         EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()),
                   std::set<std::string>(vi.begin(), vi.end()));
         for (const std::string& key : vi) {
@@ -57,6 +66,38 @@ TEST_F(TextsTest, EveryKeyIsInEveryLanguageWithTheSameBlanks) {
             EXPECT_EQ(Blanks(*text), Blanks(*Texts::Find("vi", key))) << key;
         }
     }
+}
+
+// Every stage conversation has its translation in every other language, line for line, each
+// line spoken by the same character.
+TEST_F(TextsTest, EveryConversationIsTranslatedLineForLine) {
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::stringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) out.push_back(line);
+        return out;
+    };
+    auto speaker = [](const std::string& line) { return line.substr(0, line.find(':', 1) + 1); };
+    int conversations = 0;
+    const std::string maps = engine::Paths::Join(engine::Paths::AssetsPath(), "maps");
+    for (const auto& entry : std::filesystem::directory_iterator(maps)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() < 12 || file.substr(file.size() - 12) != "Dialogue.txt") continue;
+        ++conversations;
+        const auto vi = lines(*engine::Files::ReadText(entry.path().string()));
+        for (const auto& lang : Texts::Languages()) {
+            if (lang.code == Texts::DEFAULT_LANGUAGE) continue;
+            const std::string key = "dialogue." + file.substr(0, file.size() - 4);
+            const std::string* text = Texts::Find(lang.code, key);
+            ASSERT_NE(text, nullptr) << lang.code << " lacks " << key;
+            const auto other = lines(*text);
+            ASSERT_EQ(other.size(), vi.size()) << key;
+            for (size_t i = 0; i < vi.size(); ++i)
+                EXPECT_EQ(speaker(other[i]), speaker(vi[i])) << key << " line " << i + 1;
+        }
+    }
+    EXPECT_GE(conversations, 8);
 }
 
 TEST_F(TextsTest, ALanguageSwitchesEveryTextAndALackingOneFallsBack) {

@@ -11,6 +11,7 @@
 #include "engine/testing/ScriptedInput.h"
 #include "game/catalogue/list/CatalogueTexts.h"
 #include "game/progress/PrefKeys.h"
+#include "game/util/Texts.h"
 #include "tests/game/catalogue/list/ListFixture.h"
 
 namespace list_test {
@@ -95,9 +96,10 @@ TEST_F(ListSongControllerTest, TabsAndTheirRows) {
     // The online tab says it needs the network every time it is loaded.
     list->loadListSong(LSC::YOUTUBE_SONGS, true);
     EXPECT_EQ(RowIds(*list), (Ids{"o1", "o2"}));
-    EXPECT_EQ(Toasts(), Ids{NEED_NETWORK});
+    EXPECT_EQ(Toasts(), Ids{brindle::Texts::Get(NEED_NETWORK)});
     list->loadListSong(LSC::YOUTUBE_SONGS, true);
-    EXPECT_EQ(Toasts(), (Ids{NEED_NETWORK, NEED_NETWORK}));
+    EXPECT_EQ(Toasts(),
+              (Ids{brindle::Texts::Get(NEED_NETWORK), brindle::Texts::Get(NEED_NETWORK)}));
     h.Step();
     // An online song that costs nothing shows unlocked without any stored unlock; one that
     // costs ads shows its price; neither can be played here.
@@ -183,7 +185,7 @@ TEST_F(ListSongControllerTest, TheNewSongsFlagJumpsToTheTopOnTheAllSongsTab) {
     list->loadListSong(LSC::ALL_SONGS, true);
     EXPECT_FALSE(list->scroller->IsTweening()) << "the jump is ignored";
     EXPECT_EQ(list->scroller->ScrollPosition(), 0);
-    EXPECT_EQ(Toasts(), Ids{brindle::CatalogueTexts::NEW_SONGS_UPDATE});
+    EXPECT_EQ(Toasts(), Ids{brindle::Texts::Get(brindle::CatalogueTexts::NEW_SONGS_UPDATE)});
     EXPECT_FALSE(Prefs::HasKey(brindle::PrefKeys::RECENT_ADD_NEW_SONGS));
 
     // Another tab clears the flag, and its usual opening applies.
@@ -351,7 +353,6 @@ TEST_F(ListSongControllerTest, TheNextScreenOpensWhereTheListWas) {
     EXPECT_EQ(RowIds(*third).front(), "s2");
 }
 
-
 // A finger dragged up over the rows moves the list (buttons under it are not pressed), and the
 // list glides on after it lets go.
 TEST_F(ListSongControllerTest, AFingerDragsTheListAndPressesNothing) {
@@ -366,8 +367,7 @@ TEST_F(ListSongControllerTest, AFingerDragsTheListAndPressesNothing) {
     // Down on the second row's play button (right side of the view), then up the screen.
     const uint64_t f = engine::Time::frameCount() + 1;
     in.PressFinger(f, 0, {470, 500});
-    for (int k = 1; k <= 10; ++k)
-        in.MoveFinger(f + k, 0, {470, 500.0f - 30 * k});
+    for (int k = 1; k <= 10; ++k) in.MoveFinger(f + k, 0, {470, 500.0f - 30 * k});
     in.ReleaseFinger(f + 11, 0);
     h.Step(12);
     const float afterDrag = list->scroller->ScrollPosition();

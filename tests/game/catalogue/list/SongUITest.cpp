@@ -14,12 +14,17 @@
 #include "game/catalogue/list/TabHeader.h"
 #include "game/progress/home/SelectMode.h"
 #include "game/ui/AlphaLoading.h"
+#include "game/util/Texts.h"
 #include "tests/game/catalogue/list/ListFixture.h"
 
 namespace list_test {
 namespace {
 
 namespace Texts = brindle::CatalogueTexts;
+// What a key of the texts reads in the game's language.
+std::string Say(const char* key) {
+    return brindle::Texts::Get(key);
+}
 using brindle::LevelController;
 using LSC = ListSongController;
 
@@ -64,7 +69,7 @@ TEST_F(SongUITest, ThePlayButtonStartsAFreePlaySessionAtTheChosenDifficulty) {
     Audio("s0");
     SongUI* cell = CellOnNewList("s0");
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->guildText->text, Texts::STATUS_UNLOCKED);
+    EXPECT_EQ(cell->guildText->text, Say(Texts::STATUS_UNLOCKED));
     cell->selectMode->NextMode();  // normal -> hard
     cell->PlaySong();
     EXPECT_TRUE(SongUI::IsStartingSong());
@@ -89,13 +94,13 @@ TEST_F(SongUITest, RewardedAdsUnlockTheSongOneAdAtATimeAndEachPlaysIt) {
     SongUI* cell = CellOnNewList("s1");
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->numAdsRemainText->text, "x2");
-    EXPECT_EQ(cell->guildText->text, Texts::STATUS_LOCKED);
+    EXPECT_EQ(cell->guildText->text, Say(Texts::STATUS_LOCKED));
     EXPECT_FALSE(cell->gSelectMode->activeSelf());
 
     const struct Step {
         const char* shows;  // the count after the ad; "" once unlocked
         Ids toasts;
-    } steps[] = {{"x1", {}}, {"", {Texts::UNLOCK_SUCCESS}}};
+    } steps[] = {{"x1", {}}, {"", {Say(Texts::UNLOCK_SUCCESS)}}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.shows);
         cell->viewAdsToUnlock();
@@ -129,7 +134,7 @@ TEST_F(SongUITest, NoAdNoUnlockNoSession) {
     ASSERT_NE(cell, nullptr);
     cell->viewAdsToUnlock();
     h.StepSeconds(1.5);
-    EXPECT_EQ(Toasts(), Ids{Texts::NO_ADS});
+    EXPECT_EQ(Toasts(), Ids{Say(Texts::NO_ADS)});
     EXPECT_EQ(GameStatic::getNumberAdsOfSong("s1"), 0);
     EXPECT_FALSE(SongUI::IsStartingSong());
     EXPECT_TRUE(Loads().empty());
@@ -147,7 +152,7 @@ TEST_F(SongUITest, TheHeartToggledTwiceIsBackWhereItWas) {
     EXPECT_FALSE(GameStatic::isFavoriteSong("s0"));
     EXPECT_FALSE(cell->favoriteStar->objActive->activeSelf());
     EXPECT_TRUE(cell->favoriteStar->objInActive->activeSelf());
-    EXPECT_EQ(Toasts(), (Ids{Texts::FAVOURITE_ADDED, Texts::FAVOURITE_REMOVED}));
+    EXPECT_EQ(Toasts(), (Ids{Say(Texts::FAVOURITE_ADDED), Say(Texts::FAVOURITE_REMOVED)}));
 }
 
 // An online song the song service never listed (the built-in online list only): nothing to
@@ -161,7 +166,7 @@ TEST_F(SongUITest, AnOnlineSongTheServiceNeverListedSaysItNeedsAConnection) {
     h.Step();
     SongUI* cell = Cell("o1");
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->guildText->text, Texts::STATUS_ONLINE);
+    EXPECT_EQ(cell->guildText->text, Say(Texts::STATUS_ONLINE));
     EXPECT_TRUE(cell->onlineNotice->activeSelf());
     EXPECT_FALSE(cell->downloadButton->activeSelf());
     EXPECT_FALSE(cell->playButton->activeSelf());
@@ -169,7 +174,7 @@ TEST_F(SongUITest, AnOnlineSongTheServiceNeverListedSaysItNeedsAConnection) {
     cell->PlaySong();
     h.StepSeconds(1.5);
     ASSERT_EQ(Toasts().size(), before + 1);
-    EXPECT_EQ(Toasts().back(), Texts::NEED_NETWORK);
+    EXPECT_EQ(Toasts().back(), Say(Texts::NEED_NETWORK));
     EXPECT_FALSE(SongUI::IsStartingSong());
     EXPECT_TRUE(Loads().empty());
 }
@@ -182,7 +187,7 @@ TEST_F(SongUITest, ASongWhoseAudioIsMissingIsGivenUpAfterAWhile) {
     h.Step();
     EXPECT_NE(brindle::AlphaLoading::Current(), nullptr) << "the wait is behind the overlay";
     h.StepSeconds(SongUI::READY_TIMEOUT_SECONDS + 0.5);
-    EXPECT_EQ(Toasts(), Ids{Texts::SONG_NOT_READY});
+    EXPECT_EQ(Toasts(), Ids{Say(Texts::SONG_NOT_READY)});
     EXPECT_FALSE(SongUI::IsStartingSong()) << "the player may try again";
     EXPECT_TRUE(Loads().empty());
 }
