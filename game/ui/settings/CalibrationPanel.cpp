@@ -56,12 +56,15 @@ GameObject* BuildCalibrationPanel(Transform* parent) {
     LocalizedText::Bind(w.title, "calibration.title");
     c->status = Kit::Label(w.panel, 42, {880, 170}, {0, 480}, TextAnchor::MiddleCenter);
 
-    RectTransform* ring = ScreenKit::NewRect("Ring", w.panel, {2 * RING + 80, 2 * RING + 80}, {0, 100});
+    RectTransform* ring =
+        ScreenKit::NewRect("Ring", w.panel, {2 * RING + 80, 2 * RING + 80}, {0, 100});
     Image* glow = ScreenKit::NewImage("Beat", ring, "art/ui/glow", {340, 340},
                                       ScreenKit::GOLD.WithAlpha(0.8f));
     glow->raycastTarget = false;
     glow->gameObject()->SetActive(false);
     c->beat = glow->gameObject();
+    c->progress =
+        Kit::Label(ring, 44, {400, 140}, {0, 0}, TextAnchor::MiddleCenter, ScreenKit::GOLD, true);
     for (int i = 0; i < Calibration::CLICKS; ++i) {
         // Clockwise from the top, like a clock's hand going round once.
         const float a = static_cast<float>(i) / Calibration::CLICKS * 6.2831853f;
@@ -132,8 +135,8 @@ std::shared_ptr<AudioClip> CalibrationPanel::MakeClickTrack() {
         const auto start = static_cast<size_t>(std::llround(Calibration::ClickTime(i) * RATE));
         for (size_t n = 0; n < static_cast<size_t>(0.04 * RATE) && start + n < frames; ++n) {
             const double t = static_cast<double>(n) / RATE;
-            const double v = std::exp(-t / 0.007) *
-                             (0.55 * std::sin(6.2831853 * f1 * t) + 0.25 * std::sin(6.2831853 * f2 * t));
+            const double v = std::exp(-t / 0.007) * (0.55 * std::sin(6.2831853 * f1 * t) +
+                                                     0.25 * std::sin(6.2831853 * f2 * t));
             const auto s = static_cast<int16_t>(std::lround(v * 30000));
             pcm[(start + n) * 2] = s;
             pcm[(start + n) * 2 + 1] = s;
@@ -230,23 +233,24 @@ void CalibrationPanel::Show() {
     show(againButton, done, done && result_.ok ? 0.0f : -200.0f);
     show(cancelButton, true, ready || !result_.ok || running ? 200.0f : 310.0f);
     if (running) show(cancelButton, true, 0);
-    if (auto* t = status.get())
-        t->text = running ? Texts::Format("calibration.progress",
-                                          {"0", std::to_string(Calibration::CLICKS)})
-                          : Texts::Get("calibration.help");
+    if (auto* t = status.get()) t->text = Texts::Get("calibration.help");
+    if (auto* t = progress.get()) t->text = "";
     for (auto& d : dots)
         if (d) d->color = DOT_OFF;
     if (auto* t = result.get())
-        t->text = !done ? "" : result_.ok ? Texts::Format("calibration.result", {SignedMs(result_.offsetMs)})
-                                          : Texts::Get("calibration.too_few");
+        t->text = !done        ? ""
+                  : result_.ok ? Texts::Format("calibration.result", {SignedMs(result_.offsetMs)})
+                               : Texts::Get("calibration.too_few");
     if (auto* t = spread.get())
-        t->text = done && result_.ok
-                      ? Texts::Format("calibration.spread",
-                                      {std::to_string(static_cast<int>(std::lround(result_.spreadMs))),
-                                       std::to_string(result_.taps)})
-                      : "";
+        t->text =
+            done && result_.ok
+                ? Texts::Format("calibration.spread",
+                                {std::to_string(static_cast<int>(std::lround(result_.spreadMs))),
+                                 std::to_string(result_.taps)})
+                : "";
     if (auto* t = current.get())
-        t->text = Texts::Format("calibration.current", {SignedMs(SettingController::audioOffsetMs())});
+        t->text =
+            Texts::Format("calibration.current", {SignedMs(SettingController::audioOffsetMs())});
 }
 
 void CalibrationPanel::TakeTaps() {
@@ -256,7 +260,8 @@ void CalibrationPanel::TakeTaps() {
     const KeyBindings& b = KeyBindings::Current();
     auto lane = [](std::optional<BindAction> a) { return a && *a != BindAction::Pause; };
     for (const KeyEvent& e : Input::keyEvents())
-        if (e.down && (lane(b.ActionOfKey(e.key)) || e.key == KeyCode::Space)) moments.push_back(e.time);
+        if (e.down && (lane(b.ActionOfKey(e.key)) || e.key == KeyCode::Space))
+            moments.push_back(e.time);
     for (const PadEvent& e : Input::padEvents())
         if (e.down && lane(b.ActionOfPad(e.button))) moments.push_back(e.time);
     std::sort(moments.begin(), moments.end());
@@ -279,9 +284,10 @@ void CalibrationPanel::Update() {
         passed += on;
         if (auto* d = dots[size_t(i)].get()) d->color = on ? DOT_ON : DOT_OFF;
     }
-    if (auto* t = status.get())
+    if (auto* t = progress.get())
         t->text = Texts::Format("calibration.progress",
-                                {std::to_string(passed), std::to_string(Calibration::CLICKS)});
+                                {std::to_string(passed), std::to_string(Calibration::CLICKS)}) +
+                  "\n" + Texts::Format("calibration.taps", {std::to_string(taps_.size())});
     AudioSource* s = source_.get();
     if (heard >= Calibration::TrackSeconds() - 0.3 || !s || !s->isPlaying()) Finish();
 }

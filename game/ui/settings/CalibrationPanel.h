@@ -40,7 +40,8 @@ public:
     static bool IsOpen();
 
     // ---- parts (set by the template) ----
-    engine::Ref<engine::Text> status;  // what to do, or "Click 5 of 20"
+    engine::Ref<engine::Text> status;    // what to do
+    engine::Ref<engine::Text> progress;  // in the ring: "Click 5 of 20", the taps under it
     engine::Ref<engine::Text> result, spread, current;
     engine::Ref<engine::Button> startButton, applyButton, againButton, cancelButton;
     std::vector<engine::Ref<engine::Image>> dots;  // one per click, lit as it passes

@@ -52,7 +52,8 @@ engine::Text* Words(Transform* parent, const char* key, float font, Vector2 box,
 }
 
 std::string Percent(float v) {
-    return Texts::Format("settings.percent", {std::to_string(static_cast<int>(std::lround(v * 100)))});
+    return Texts::Format("settings.percent",
+                         {std::to_string(static_cast<int>(std::lround(v * 100)))});
 }
 
 std::string SignedMs(int ms) {
@@ -65,9 +66,9 @@ struct VolumeRow {
     const char* label;
     float (*get)();
     void (*set)(float);
-    bool (*switchOn)();     // null: no switch on this row
+    bool (*switchOn)();  // null: no switch on this row
     void (*setSwitch)(bool);
-    const char* icon;       // when there is no switch
+    const char* icon;  // when there is no switch
 };
 
 void BuildSound(SettingsPanel& p, RectTransform* page) {
@@ -82,7 +83,7 @@ void BuildSound(SettingsPanel& p, RectTransform* page) {
         {"settings.voices", &SettingController::voicesVolume, &SettingController::setVoicesVolume,
          nullptr, nullptr, "music"},
     };
-    float y = 500;
+    float y = 480;
     for (const VolumeRow& r : rows) {
         Words(page, r.label, LABEL_FONT, {900, 70}, {0, y + 50}, TextAnchor::MiddleLeft,
               ScreenKit::CREAM, true);
@@ -90,7 +91,8 @@ void BuildSound(SettingsPanel& p, RectTransform* page) {
         if (r.switchOn) {
             auto setSwitch = r.setSwitch;
             auto switchOn = r.switchOn;
-            sw = Kit::NewSwitch(page, {-370, y - 40}, [setSwitch, switchOn] { setSwitch(!switchOn()); });
+            sw = Kit::NewSwitch(page, {-370, y - 40},
+                                [setSwitch, switchOn] { setSwitch(!switchOn()); });
         } else {
             Image* icon = ScreenKit::NewImage("Icon", page, std::string("art/icons/") + r.icon,
                                               {72, 72}, ScreenKit::CREAM);
@@ -100,8 +102,8 @@ void BuildSound(SettingsPanel& p, RectTransform* page) {
         Slider* slider = Kit::NewSlider(page, {560, 44}, {20, y - 40});
         auto set = r.set;
         slider->onValueChanged.AddListener([set](float v) { set(v); });
-        engine::Text* value = Kit::Label(page, 40, {130, 70}, {395, y - 40},
-                                         TextAnchor::MiddleRight, GOLD, true);
+        engine::Text* value =
+            Kit::Label(page, 40, {130, 70}, {395, y - 40}, TextAnchor::MiddleRight, GOLD, true);
         Ref<Slider> sref = slider;
         Ref<engine::Text> vref = value;
         Ref<Button> swref = sw;
@@ -113,7 +115,8 @@ void BuildSound(SettingsPanel& p, RectTransform* page) {
             if (auto* s = sref.get()) {
                 s->SetValueWithoutNotify(v);
                 // A channel switched off keeps its volume, shown dimmed.
-                if (auto* g = s->GetComponent<Image>()) g->color = Color::White().WithAlpha(on ? 1 : 0.45f);
+                if (auto* g = s->GetComponent<Image>())
+                    g->color = Color::White().WithAlpha(on ? 1 : 0.45f);
             }
             if (auto* t = vref.get()) t->text = on ? Percent(v) : Texts::Get("settings.off");
             if (auto* b = swref.get()) Kit::ShowSwitch(b, on);
@@ -125,11 +128,11 @@ void BuildSound(SettingsPanel& p, RectTransform* page) {
 // ---- Timing ----
 
 void BuildTiming(SettingsPanel& p, RectTransform* page) {
-    Words(page, "settings.offset", LABEL_FONT, {900, 70}, {0, 540}, TextAnchor::MiddleLeft,
+    Words(page, "settings.offset", LABEL_FONT, {900, 70}, {0, 505}, TextAnchor::MiddleLeft,
           ScreenKit::CREAM, true);
-    engine::Text* value = Kit::Label(page, 84, {600, 110}, {0, 420}, TextAnchor::MiddleCenter,
-                                     GOLD, true);
-    Slider* slider = Kit::NewSlider(page, {420, 44}, {0, 270},
+    engine::Text* value =
+        Kit::Label(page, 84, {600, 110}, {0, 385}, TextAnchor::MiddleCenter, GOLD, true);
+    Slider* slider = Kit::NewSlider(page, {420, 44}, {0, 235},
                                     static_cast<float>(SettingController::MIN_AUDIO_OFFSET_MS),
                                     static_cast<float>(SettingController::MAX_AUDIO_OFFSET_MS));
     slider->wholeNumbers = true;
@@ -140,23 +143,22 @@ void BuildTiming(SettingsPanel& p, RectTransform* page) {
         const char* caption;
         int by;
         float x;
-    } steps[] = {{"Minus10", "-10", -10, -390}, {"Minus1", "-1", -1, -280},
-                 {"Plus1", "+1", 1, 280},       {"Plus10", "+10", 10, 390}};
+    } steps[] = {{"Minus10", "-10", -10, -390},
+                 {"Minus1", "-1", -1, -280},
+                 {"Plus1", "+1", 1, 280},
+                 {"Plus10", "+10", 10, 390}};
     for (const Step& s : steps) {
         const int by = s.by;
-        Button* b = Kit::NewButton(page, s.name, "art/ui/button_round_secondary", {100, 100},
-                                   {s.x, 270}, 34, [by] {
-                                       SettingController::setAudioOffsetMs(
-                                           SettingController::audioOffsetMs() + by);
-                                   });
+        Button* b = Kit::NewButton(
+            page, s.name, "art/ui/button_round_secondary", {100, 100}, {s.x, 235}, 34,
+            [by] { SettingController::setAudioOffsetMs(SettingController::audioOffsetMs() + by); });
         if (engine::Text* c = ScreenKit::CaptionOf(b)) c->text = s.caption;
     }
-    Words(page, "settings.offset.help", SMALL_FONT, {900, 170}, {0, 110},
-          TextAnchor::MiddleCenter);
-    Button* calibrate = Kit::NewButton(page, "CalibrateButton", "art/ui/button_primary",
-                                       {520, 140}, {0, -110}, 48, [] { CalibrationPanel::Open(); });
+    Words(page, "settings.offset.help", SMALL_FONT, {900, 170}, {0, 75}, TextAnchor::MiddleCenter);
+    Button* calibrate = Kit::NewButton(page, "CalibrateButton", "art/ui/button_primary", {520, 140},
+                                       {0, -145}, 48, [] { CalibrationPanel::Open(); });
     LocalizedText::Bind(ScreenKit::CaptionOf(calibrate), "settings.calibrate");
-    Words(page, "settings.calibrate.help", SMALL_FONT, {900, 120}, {0, -250},
+    Words(page, "settings.calibrate.help", SMALL_FONT, {900, 120}, {0, -285},
           TextAnchor::MiddleCenter);
     Ref<Slider> sref = slider;
     Ref<engine::Text> vref = value;
@@ -198,23 +200,24 @@ void BuildControls(SettingsPanel& p, RectTransform* page) {
                 img->type = Image::Type::Sliced;
                 img->pixelsPerUnitMultiplier = 2;
                 for (float& e : img->border) e = 40;
-                img->color = pad ? Color::FromBytes(0x4a, 0x3c, 0x8a) : Color::FromBytes(0x5a, 0x48, 0xa8);
+                img->color =
+                    pad ? Color::FromBytes(0x4a, 0x3c, 0x8a) : Color::FromBytes(0x5a, 0x48, 0xa8);
             }
             p.slots.push_back({action, slot, pad, b});
         }
         y -= 130;
     }
-    engine::Text* message = Kit::Label(page, SMALL_FONT, {900, 110}, {0, -230},
-                                       TextAnchor::MiddleCenter, GOLD, true);
+    engine::Text* message =
+        Kit::Label(page, SMALL_FONT, {900, 110}, {0, -230}, TextAnchor::MiddleCenter, GOLD, true);
     p.message = message;
-    engine::Text* pads = Kit::Label(page, SMALL_FONT, {900, 60}, {0, -330},
-                                    TextAnchor::MiddleCenter);
+    engine::Text* pads =
+        Kit::Label(page, SMALL_FONT, {900, 60}, {0, -330}, TextAnchor::MiddleCenter);
     p.padsText = pads;
-    Button* reset = Kit::NewButton(page, "ResetKeys", "art/ui/button_secondary", {560, 130},
-                                   {0, -460}, 42, [] {
-                                       KeyBindings::SetCurrent(KeyBindings::Defaults());
-                                       SettingController::onChanged.Raise();
-                                   });
+    Button* reset =
+        Kit::NewButton(page, "ResetKeys", "art/ui/button_secondary", {560, 130}, {0, -460}, 42, [] {
+            KeyBindings::SetCurrent(KeyBindings::Defaults());
+            SettingController::onChanged.Raise();
+        });
     LocalizedText::Bind(ScreenKit::CaptionOf(reset), "settings.reset_keys");
 }
 
@@ -254,16 +257,17 @@ void BuildGeneral(SettingsPanel& p, RectTransform* page) {
     float x = -total / 2 + width / 2;
     for (const Texts::Language& l : languages) {
         const std::string code = l.code;
-        Button* b = Kit::NewButton(page, "Language", "art/ui/button_secondary", {width, 130},
-                                   {x, y - 150}, 44,
-                                   [code] { SettingController::setLanguage(code); });
+        Button* b =
+            Kit::NewButton(page, "Language", "art/ui/button_secondary", {width, 130}, {x, y - 150},
+                           44, [code] { SettingController::setLanguage(code); });
         if (engine::Text* c = ScreenKit::CaptionOf(b)) c->text = l.name;
         Ref<Button> bref = b;
         p.refreshers.push_back([bref, code] {
             auto* img = bref ? bref->GetComponent<Image>() : nullptr;
             const bool mine = Texts::language() == code;
             if (img)
-                if (auto art = ScreenKit::Art(mine ? "art/ui/button_primary" : "art/ui/button_secondary"))
+                if (auto art =
+                        ScreenKit::Art(mine ? "art/ui/button_primary" : "art/ui/button_secondary"))
                     img->SetSprite(art);
         });
         x += width + gap;
@@ -273,8 +277,8 @@ void BuildGeneral(SettingsPanel& p, RectTransform* page) {
 }  // namespace
 
 GameObject* BuildSettingsPanel(Transform* parent) {
-    GameObject* canvas = ScreenKit::NewCanvas(SettingsPanel::TEMPLATE, SettingsPanel::SORTING_ORDER,
-                                              parent);
+    GameObject* canvas =
+        ScreenKit::NewCanvas(SettingsPanel::TEMPLATE, SettingsPanel::SORTING_ORDER, parent);
     if (!EventSystem::current()) UI::CreateEventSystem();
     auto* panel = canvas->AddComponent<SettingsPanel>();
     Kit::Window w = Kit::NewWindow(canvas->transform(), PANEL);
