@@ -101,37 +101,36 @@ bool KeyBindings::IsReserved(KeyCode key) {
     return key == KeyCode::Escape || key == KeyCode::F1 || key == KeyCode::F11;
 }
 
-KeyBindings::Result KeyBindings::BindKey(BindAction a, int slot, KeyCode key, Slot* holder) {
-    if (!ValidSlot(a, slot)) return Result::Reserved;
-    if (IsReserved(key)) return Result::Reserved;
-    if (key != KeyCode::None) {
-        for (int i = 0; i < ACTIONS; ++i)
-            for (int j = 0; j < SLOTS; ++j) {
+namespace {
+
+// Puts `code` in table[a][slot] unless another slot holds it (`none` clears and is never held).
+template <typename Code, typename Table>
+KeyBindings::Result Bind(Table& table, BindAction a, int slot, Code code, Code none,
+                         KeyBindings::Slot* holder) {
+    if (code != none) {
+        for (int i = 0; i < KeyBindings::ACTIONS; ++i)
+            for (int j = 0; j < KeyBindings::SLOTS; ++j) {
                 const auto other = static_cast<BindAction>(i);
-                if ((other != a || j != slot) && keys_[size_t(i)][size_t(j)] == key) {
+                if ((other != a || j != slot) && table[size_t(i)][size_t(j)] == code) {
                     if (holder) *holder = {other, j};
-                    return Result::Conflict;
+                    return KeyBindings::Result::Conflict;
                 }
             }
     }
-    keys_[Index(a)][static_cast<size_t>(slot)] = key;
-    return Result::Bound;
+    table[Index(a)][static_cast<size_t>(slot)] = code;
+    return KeyBindings::Result::Bound;
+}
+
+}  // namespace
+
+KeyBindings::Result KeyBindings::BindKey(BindAction a, int slot, KeyCode key, Slot* holder) {
+    if (!ValidSlot(a, slot) || IsReserved(key)) return Result::Reserved;
+    return Bind(keys_, a, slot, key, KeyCode::None, holder);
 }
 
 KeyBindings::Result KeyBindings::BindPad(BindAction a, int slot, PadButton button, Slot* holder) {
     if (!ValidSlot(a, slot)) return Result::Reserved;
-    if (button != PadButton::None) {
-        for (int i = 0; i < ACTIONS; ++i)
-            for (int j = 0; j < SLOTS; ++j) {
-                const auto other = static_cast<BindAction>(i);
-                if ((other != a || j != slot) && pads_[size_t(i)][size_t(j)] == button) {
-                    if (holder) *holder = {other, j};
-                    return Result::Conflict;
-                }
-            }
-    }
-    pads_[Index(a)][static_cast<size_t>(slot)] = button;
-    return Result::Bound;
+    return Bind(pads_, a, slot, button, PadButton::None, holder);
 }
 
 std::optional<BindAction> KeyBindings::ActionOfKey(KeyCode key) const {

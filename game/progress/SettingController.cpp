@@ -89,18 +89,26 @@ void SettingController::setLanguage(const std::string& code) {
     onChanged.Raise();
 }
 
+namespace {
+
+// A volume: the audio manager's own operation when it is there (it stores and applies), else
+// the store alone (the manager applies it when it starts).
+void SetVolume(void (AudioManager2::*change)(float), const char* key, float v) {
+    if (auto* audio = AudioManager2::Existing())
+        (audio->*change)(Volume(v));
+    else
+        engine::Prefs::SetFloat(key, Volume(v));
+    SettingController::onChanged.Raise();
+}
+
+}  // namespace
+
 float SettingController::masterVolume() {
-    auto* audio = AudioManager2::Existing();
-    return audio ? audio->AllSoundValue()
-                 : engine::Prefs::GetFloat(PrefKeys::ALL_SOUND_KEY, PrefKeys::ALL_SOUND_DEFAULT);
+    return engine::Prefs::GetFloat(PrefKeys::ALL_SOUND_KEY, PrefKeys::ALL_SOUND_DEFAULT);
 }
 
 void SettingController::setMasterVolume(float v) {
-    if (auto* audio = AudioManager2::Existing())
-        audio->ChangeAllSoundValue(Volume(v));
-    else
-        engine::Prefs::SetFloat(PrefKeys::ALL_SOUND_KEY, Volume(v));
-    onChanged.Raise();
+    SetVolume(&AudioManager2::ChangeAllSoundValue, PrefKeys::ALL_SOUND_KEY, v);
 }
 
 float SettingController::musicVolume() {
@@ -108,11 +116,7 @@ float SettingController::musicVolume() {
 }
 
 void SettingController::setMusicVolume(float v) {
-    if (auto* audio = AudioManager2::Existing())
-        audio->ChangeBGMusicVolume(Volume(v));
-    else
-        engine::Prefs::SetFloat(PrefKeys::MUSIC_VOLUME_KEY, Volume(v));
-    onChanged.Raise();
+    SetVolume(&AudioManager2::ChangeBGMusicVolume, PrefKeys::MUSIC_VOLUME_KEY, v);
 }
 
 float SettingController::effectsVolume() {
@@ -120,11 +124,7 @@ float SettingController::effectsVolume() {
 }
 
 void SettingController::setEffectsVolume(float v) {
-    if (auto* audio = AudioManager2::Existing())
-        audio->ChangeSFXVolume(Volume(v));
-    else
-        engine::Prefs::SetFloat(PrefKeys::SFX_VOLUME_KEY, Volume(v));
-    onChanged.Raise();
+    SetVolume(&AudioManager2::ChangeSFXVolume, PrefKeys::SFX_VOLUME_KEY, v);
 }
 
 float SettingController::voicesVolume() {
@@ -132,11 +132,7 @@ float SettingController::voicesVolume() {
 }
 
 void SettingController::setVoicesVolume(float v) {
-    if (auto* audio = AudioManager2::Existing())
-        audio->ChangeVoiceVolume(Volume(v));
-    else
-        engine::Prefs::SetFloat(PrefKeys::VOICES_VOLUME_KEY, Volume(v));
-    onChanged.Raise();
+    SetVolume(&AudioManager2::ChangeVoiceVolume, PrefKeys::VOICES_VOLUME_KEY, v);
 }
 
 bool SettingController::musicOn() {

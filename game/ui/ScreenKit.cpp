@@ -61,6 +61,18 @@ Image* ScreenKit::NewImage(std::string_view name, Transform* parent, std::string
     return img;
 }
 
+Image* ScreenKit::NewBandedPanel(std::string_view name, Transform* parent, std::string_view art,
+                                 Vector2 size) {
+    Image* panel = NewImage(name, parent, art, size);
+    panel->type = Image::Type::Sliced;
+    panel->pixelsPerUnitMultiplier = 1.0f / 1.5f;
+    panel->border[0] = 40;
+    panel->border[1] = 40;
+    panel->border[2] = 40;
+    panel->border[3] = 110;  // the title band
+    return panel;
+}
+
 engine::Text* ScreenKit::NewText(std::string_view name, Transform* parent, std::string_view text,
                                  float fontSize, Vector2 size, TextAnchor alignment, Color color,
                                  bool bold) {

@@ -57,6 +57,10 @@ public:
                                  std::string_view text, float fontSize, engine::Vector2 size,
                                  engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter,
                                  engine::Color color = engine::Color::White(), bool bold = false);
+    // The panel art (art/ui/panel and its kin) drawn at 1.5 times its pixels, sliced so that any
+    // `size` keeps its corners and its orange title band (the top 110 art pixels).
+    static engine::Image* NewBandedPanel(std::string_view name, engine::Transform* parent,
+                                         std::string_view art, engine::Vector2 size);
     // A button of `art` with a centred caption label (its child "Text").
     static engine::Button* NewButton(std::string_view name, engine::Transform* parent,
                                      std::string_view art, std::string_view caption,

@@ -154,13 +154,7 @@ void BuildBanner(WeekSelect* weeks, RectTransform* panel, Ref<WeekSelect> w) {
 
 void BuildTracks(WeekSelect* weeks, RectTransform* panel) {
     constexpr float height = 560;
-    Image* card = ScreenKit::NewImage("TrackPanel", panel, "art/ui/panel", {900, height});
-    card->type = Image::Type::Sliced;
-    card->pixelsPerUnitMultiplier = 1.0f / 1.5f;
-    card->border[0] = 40;
-    card->border[1] = 40;
-    card->border[2] = 40;
-    card->border[3] = 110;  // the header band
+    Image* card = ScreenKit::NewBandedPanel("TrackPanel", panel, "art/ui/panel", {900, height});
     card->rectTransform()->SetAnchoredPosition({0, 60});
     engine::Text* header = ScreenKit::NewText("Header", card->transform(), "", 50, {760, 100},
                                               TextAnchor::MiddleCenter, Color::White(), true);

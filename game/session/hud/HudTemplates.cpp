@@ -87,13 +87,7 @@ struct Window {
 Window NewWindow(Transform* parent, std::string_view art, Vector2 size, std::string_view title,
                  Vector2 at = {0, 0}) {
     Window w;
-    Image* panel = ScreenKit::NewImage("Window", parent, art, size);
-    panel->type = Image::Type::Sliced;
-    panel->pixelsPerUnitMultiplier = 1.0f / ART_SCALE;
-    panel->border[0] = 40;
-    panel->border[1] = 40;
-    panel->border[2] = 40;
-    panel->border[3] = 110;
+    Image* panel = ScreenKit::NewBandedPanel("Window", parent, art, size);
     panel->rectTransform()->SetAnchoredPosition(at);
     w.panel = panel->rectTransform();
     const float bandMiddle = size.y / 2 - (BAND_TOP + BAND_BOTTOM) / 2;

@@ -48,12 +48,10 @@ std::string SignedMs(int ms) {
 }
 
 GameObject* BuildCalibrationPanel(Transform* parent) {
-    GameObject* canvas =
-        ScreenKit::NewCanvas(CalibrationPanel::TEMPLATE, CalibrationPanel::SORTING_ORDER, parent);
-    if (!EventSystem::current()) UI::CreateEventSystem();
+    Kit::Window w = Kit::NewPanelCanvas(CalibrationPanel::TEMPLATE, CalibrationPanel::SORTING_ORDER,
+                                        parent, PANEL, "calibration.title");
+    GameObject* canvas = w.canvas;
     auto* c = canvas->AddComponent<CalibrationPanel>();
-    Kit::Window w = Kit::NewWindow(canvas->transform(), PANEL);
-    LocalizedText::Bind(w.title, "calibration.title");
     c->status = Kit::Label(w.panel, 42, {880, 170}, {0, 480}, TextAnchor::MiddleCenter);
 
     RectTransform* ring =

@@ -1,15 +1,28 @@
 #include "game/ui/settings/SettingsKit.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIFactory.h"
 #include "game/ui/ScreenKit.h"
 
 namespace brindle {
 
 using namespace engine;
+
+SettingsKit::Window SettingsKit::NewPanelCanvas(std::string_view name, int sortingOrder,
+                                                Transform* parent, Vector2 size,
+                                                std::string_view titleKey) {
+    GameObject* canvas = ScreenKit::NewCanvas(name, sortingOrder, parent);
+    if (!EventSystem::current()) UI::CreateEventSystem();
+    Window w = NewWindow(canvas->transform(), size);
+    w.canvas = canvas;
+    ScreenKit::Say(w.title, titleKey);
+    return w;
+}
 
 SettingsKit::Window SettingsKit::NewWindow(Transform* parent, Vector2 size) {
     Window w;
@@ -18,18 +31,12 @@ SettingsKit::Window SettingsKit::NewWindow(Transform* parent, Vector2 size) {
     Image* dim = ScreenKit::NewImage("Dim", w.root, "", {0, 0}, DIM);
     ScreenKit::Stretch(dim->rectTransform());
     dim->raycastTarget = true;  // nothing under the panel takes a tap
-    Image* panel = ScreenKit::NewImage("Window", w.root, "art/ui/panel", size);
-    panel->type = Image::Type::Sliced;
-    panel->pixelsPerUnitMultiplier = 1.0f / ART_SCALE;
-    panel->border[0] = 40;
-    panel->border[1] = 40;
-    panel->border[2] = 40;
-    panel->border[3] = 110;
+    Image* panel = ScreenKit::NewBandedPanel("Window", w.root, "art/ui/panel", size);
     w.panel = panel->rectTransform();
     w.panel->SetAnchoredPosition({0, RAISE});
-    w.title = Label(w.panel, 60, {size.x - 200, TITLE_BAND - 20},
-                    {0, size.y / 2 - 18 - TITLE_BAND / 2}, TextAnchor::MiddleCenter,
-                    Color::White(), true);
+    w.title =
+        Label(w.panel, 60, {size.x - 200, TITLE_BAND - 20}, {0, size.y / 2 - 18 - TITLE_BAND / 2},
+              TextAnchor::MiddleCenter, Color::White(), true);
     return w;
 }
 
@@ -41,8 +48,7 @@ engine::Text* SettingsKit::Label(Transform* parent, float fontSize, Vector2 box,
     return t;
 }
 
-Slider* SettingsKit::NewSlider(Transform* parent, Vector2 size, Vector2 at, float min,
-                               float max) {
+Slider* SettingsKit::NewSlider(Transform* parent, Vector2 size, Vector2 at, float min, float max) {
     Image* track = ScreenKit::NewImage("Slider", parent, "art/ui/bar_frame", size);
     track->rectTransform()->SetAnchoredPosition(at);
     // The fill and the knob ride inside the bar's inner edge.

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class Image;
 class RectTransform;
 class Slider;
@@ -22,11 +23,13 @@ namespace brindle {
 
 class SettingsKit {
 public:
-    static constexpr float ART_SCALE = 1.5f;   // art pixels → canvas units
+    static constexpr float ART_SCALE = 1.5f;  // art pixels → canvas units
     static constexpr float TITLE_BAND = 126;  // canvas units of the orange band on the panel
-    static constexpr engine::Color DIM = engine::Color(0x23 / 255.f, 0x19 / 255.f, 0x42 / 255.f, 0.8f);
+    static constexpr engine::Color DIM =
+        engine::Color(0x23 / 255.f, 0x19 / 255.f, 0x42 / 255.f, 0.8f);
 
     struct Window {
+        engine::GameObject* canvas = nullptr;    // NewPanelCanvas's
         engine::RectTransform* root = nullptr;   // fills the canvas: the dim that holds taps
         engine::RectTransform* panel = nullptr;  // the panel art, `size`
         engine::Text* title = nullptr;           // in the band
@@ -36,6 +39,10 @@ public:
     static constexpr float RAISE = 40;
     // A full-screen dim under `parent` and the panel on it, `size`, RAISE over the centre.
     static Window NewWindow(engine::Transform* parent, engine::Vector2 size);
+    // A canvas of its own over the screens (an event system made when the scene has none) with
+    // the window on it, its title saying `titleKey`.
+    static Window NewPanelCanvas(std::string_view name, int sortingOrder, engine::Transform* parent,
+                                 engine::Vector2 size, std::string_view titleKey);
 
     static engine::Text* Label(engine::Transform* parent, float fontSize, engine::Vector2 box,
                                engine::Vector2 at,
@@ -52,9 +59,8 @@ public:
     static void ShowSwitch(engine::Button* sw, bool on);
     // A button of `art` with a caption of `fontSize`.
     static engine::Button* NewButton(engine::Transform* parent, std::string_view name,
-                                     std::string_view art, engine::Vector2 size,
-                                     engine::Vector2 at, float fontSize,
-                                     std::function<void()> onClick);
+                                     std::string_view art, engine::Vector2 size, engine::Vector2 at,
+                                     float fontSize, std::function<void()> onClick);
 };
 
 }  // namespace brindle

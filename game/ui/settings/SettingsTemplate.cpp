@@ -277,12 +277,10 @@ void BuildGeneral(SettingsPanel& p, RectTransform* page) {
 }  // namespace
 
 GameObject* BuildSettingsPanel(Transform* parent) {
-    GameObject* canvas =
-        ScreenKit::NewCanvas(SettingsPanel::TEMPLATE, SettingsPanel::SORTING_ORDER, parent);
-    if (!EventSystem::current()) UI::CreateEventSystem();
+    Kit::Window w = Kit::NewPanelCanvas(SettingsPanel::TEMPLATE, SettingsPanel::SORTING_ORDER,
+                                        parent, PANEL, "settings.title");
+    GameObject* canvas = w.canvas;
     auto* panel = canvas->AddComponent<SettingsPanel>();
-    Kit::Window w = Kit::NewWindow(canvas->transform(), PANEL);
-    LocalizedText::Bind(w.title, "settings.title");
 
     const char* tabKeys[] = {"settings.tab.sound", "settings.tab.timing", "settings.tab.controls",
                              "settings.tab.general"};
