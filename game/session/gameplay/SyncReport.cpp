@@ -10,8 +10,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/session/gameplay/GameController.h"
 #include "game/progress/GameConfig.h"
+#include "game/session/gameplay/GameController.h"
 
 namespace brindle {
 
@@ -66,7 +66,9 @@ void SyncReport::LateUpdate() {
 void SyncReport::AfterStep() {
     GameController* gc = session_.get();
     if (!gc || !gc->musicStarted() || !gc->musicController) return;
-    const double t = gc->musicController->GetCurrentTimePlay();
+    // The chart time the player hears: the song as heard, less the player's audio offset (with
+    // none, the song's own clock).
+    const double t = gc->sessionClock().player().Seconds();
     const float line = gc->tapLineHeight();
     const double delay = static_cast<double>(GameConfig::DELAY_TIME_PLAY_MUSIC) +
                          static_cast<double>(GameConfig::DELAY_TIME_CUSTOM_DEFAULT);

@@ -1,9 +1,10 @@
 #pragma once
 // SyncReport: how well the tiles agree with the sound, measured the way a player hears it.
-// For every player tile it takes the chart time (the song's own clock) at which the tile's
-// bottom crosses the tap line, interpolated between the two frames around the crossing, and
-// compares it with the note's start plus the two delays (DELAY_TIME_PLAY_MUSIC +
-// DELAY_TIME_CUSTOM_DEFAULT), the moment the tile is meant to be there.
+// For every player tile it takes the chart time the player hears (the song's own clock less
+// the player's audio offset, SessionClock::player) at which the tile's bottom crosses the tap line,
+// interpolated between the two frames around the crossing, and compares it with the note's start
+// plus the two delays (DELAY_TIME_PLAY_MUSIC + DELAY_TIME_CUSTOM_DEFAULT), the moment the tile is
+// meant to be there.
 //
 // It also keeps the peak of the decoded song audio held at once (AudioClip::LoadedBytes) and
 // reads the process's peak memory from the system (VmHWM), so a run can say what it cost.
