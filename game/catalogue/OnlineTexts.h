@@ -1,6 +1,7 @@
 #pragma once
-// What the player reads about online songs: the toasts of a failed list fetch or download and
-// the cell's download states, in one place (translations replace them here).
+// The keys of what the player reads about online songs: the toasts of a failed list fetch or
+// download and the cell's download states, in one place; the texts are in
+// content/texts/<lang>.json (Texts).
 #include <string>
 
 #include "game/catalogue/BackendReplies.h"
@@ -9,25 +10,25 @@ namespace brindle {
 
 struct OnlineTexts {
     // Toasts.
-    static constexpr const char* NO_NETWORK = "Không có mạng, vui lòng kiểm tra kết nối!";
-    static constexpr const char* SERVER_DOWN = "Máy chủ không trả lời, vui lòng thử lại sau!";
-    static constexpr const char* SERVER_ERROR = "Máy chủ đang gặp lỗi, vui lòng thử lại sau!";
-    static constexpr const char* BAD_REPLY = "Máy chủ trả lời sai, vui lòng thử lại sau!";
-    static constexpr const char* TRUNCATED = "Tải bài hát bị gián đoạn, chạm để tải tiếp!";
-    static constexpr const char* NO_SPACE = "Không lưu được bài hát, máy đã đầy bộ nhớ?";
-    static constexpr const char* NOT_ON_SERVER = "Bài hát này không còn trên máy chủ!";
-    static constexpr const char* NOT_CONFIGURED = "Chưa có máy chủ bài hát!";
-    static constexpr const char* CANCELLED = "Đã dừng tải bài hát";
-    static constexpr const char* DOWNLOADED_TOAST = "Tải bài hát xong!";
+    static constexpr const char* NO_NETWORK = "online.no_network";
+    static constexpr const char* SERVER_DOWN = "online.server_down";
+    static constexpr const char* SERVER_ERROR = "online.server_error";
+    static constexpr const char* BAD_REPLY = "online.bad_reply";
+    static constexpr const char* TRUNCATED = "online.truncated";
+    static constexpr const char* NO_SPACE = "online.no_space";
+    static constexpr const char* NOT_ON_SERVER = "online.not_on_server";
+    static constexpr const char* NOT_CONFIGURED = "online.not_configured";
+    static constexpr const char* CANCELLED = "online.cancelled";
+    static constexpr const char* DOWNLOADED_TOAST = "online.downloaded";
 
     // The cell of an online song.
-    static constexpr const char* CELL_DOWNLOADED = "Đã tải";
-    static constexpr const char* CELL_NOT_DOWNLOADED = "Chạm để tải";
-    static constexpr const char* CELL_NEEDS_CONNECTION = "Không có mạng";
-    static constexpr const char* CELL_DOWNLOADING = "Đang tải";  // + " 42%"
-    static constexpr const char* CELL_STATUS_TO_DOWNLOAD = "Bài hát online · tải về để chơi";
+    static constexpr const char* CELL_DOWNLOADED = "online.cell.downloaded";
+    static constexpr const char* CELL_NOT_DOWNLOADED = "online.cell.not_downloaded";
+    static constexpr const char* CELL_NEEDS_CONNECTION = "online.cell.needs_connection";
+    static constexpr const char* CELL_DOWNLOADING = "online.cell.downloading";  // + " 42%"
+    static constexpr const char* CELL_STATUS_TO_DOWNLOAD = "online.cell.to_download";
 
-    // The toast for a failure; "" for none (and for Cancelled, which the player chose).
+    // The key of the toast for a failure; "" for none.
     static std::string ToastFor(OnlineFailure f) {
         switch (f) {
             case OnlineFailure::None:

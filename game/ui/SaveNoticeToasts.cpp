@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/ui/ToastManager.h"
+#include "game/util/Texts.h"
 
 namespace brindle {
 namespace {
@@ -11,19 +12,20 @@ namespace {
 using engine::SaveNotice;
 using engine::SaveProblem;
 
+// Keys of the texts.
 const char* ReasonText(SaveProblem problem) {
     switch (problem) {
         case SaveProblem::DiskFull:
-            return "bộ nhớ đã đầy";
+            return "save.reason.disk_full";
         case SaveProblem::ReadOnly:
-            return "không có quyền ghi";
+            return "save.reason.read_only";
         case SaveProblem::Locked:
-            return "bị chương trình khác khóa";
+            return "save.reason.locked";
         case SaveProblem::IoError:
         case SaveProblem::None:
             break;
     }
-    return "lỗi đọc ghi bộ nhớ";
+    return "save.reason.io";
 }
 
 }  // namespace
@@ -39,16 +41,16 @@ std::string SaveNoticeToasts::TextFor(const SaveNotice& notice) {
     switch (notice.kind) {
         case SaveNotice::Kind::CannotSave:
             // One line of a toast: the reason, short; the log has the details.
-            return std::string("Không lưu được tiến trình: ") + ReasonText(notice.problem);
+            return Texts::Format("save.cannot", {Texts::Get(ReasonText(notice.problem))});
         case SaveNotice::Kind::SavingAgain:
-            return "Đã lưu lại được tiến trình.";
+            return Texts::Get("save.again");
         case SaveNotice::Kind::Recovered: {
             const int total = notice.salvaged + notice.fromBackup;
-            if (total == 0) return "Dữ liệu bị hỏng, không khôi phục được.";
-            std::string text = "Đã khôi phục " + std::to_string(total) + " mục dữ liệu";
+            if (total == 0) return Texts::Get("save.lost");
             if (notice.fromBackup > 0)
-                text += " (" + std::to_string(notice.fromBackup) + " từ bản sao lưu)";
-            return text + ".";
+                return Texts::Format("save.recovered_backup",
+                                     {std::to_string(total), std::to_string(notice.fromBackup)});
+            return Texts::Format("save.recovered", {std::to_string(total)});
         }
     }
     return {};

@@ -202,6 +202,7 @@ void BuildLockedControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
                      OnlineTexts::CELL_NOT_DOWNLOADED, 38, 30, "DownloadIcon", "download", 60, -160,
                      SongListKit::On(self, [](SongUI& u) { u.downloadSong(); }));
     ui->downloadText = ScreenKit::CaptionOf(download);
+    ScreenKit::Say(download, OnlineTexts::CELL_NOT_DOWNLOADED);
     ui->downloadButton = download->gameObject();
 
     Image* track = SongListKit::Panel("DownloadTrack", card, "", {880, 16}, 8,
@@ -290,6 +291,7 @@ void SongListKit::FitOneLine(engine::Text* label, const std::string& text, float
 }
 
 void SongListKit::ShowToast(const char* key) {
+    if (!key || !*key) return;  // nothing to say
     if (auto* toasts = ToastManager::Instance()) toasts->showToast(Texts::Get(key));
 }
 

@@ -14,6 +14,7 @@
 #include "game/catalogue/list/SongListKit.h"
 #include "game/catalogue/list/SongUI.h"
 #include "game/progress/home/SelectMode.h"
+#include "game/util/Texts.h"
 
 namespace brindle {
 
@@ -51,10 +52,10 @@ void SongUI::ShowDownload() {
             art->color = progress || Connected() ? engine::Color::White()
                                                  : engine::Color(0.55f, 0.55f, 0.6f, 1);
     if (auto* caption = downloadText.get()) {
-        std::string text = progress ? std::string(OnlineTexts::CELL_DOWNLOADING) + " " +
+        std::string text = progress ? Texts::Get(OnlineTexts::CELL_DOWNLOADING) + " " +
                                           std::to_string(progress->Percent()) + "%"
-                           : Connected() ? OnlineTexts::CELL_NOT_DOWNLOADED
-                                         : OnlineTexts::CELL_NEEDS_CONNECTION;
+                                    : Texts::Get(Connected() ? OnlineTexts::CELL_NOT_DOWNLOADED
+                                                             : OnlineTexts::CELL_NEEDS_CONNECTION);
         if (caption->text != text) caption->text = std::move(text);  // every frame otherwise
     }
 }

@@ -28,6 +28,7 @@
 #include "game/progress/GameConfig.h"
 #include "game/ui/songlist/LevelSelectScene.h"
 #include "game/ui/songlist/MainUI.h"
+#include "game/util/Texts.h"
 #include "tests/game/catalogue/BackendFixture.h"
 #include "tests/game/catalogue/LocalService.h"
 #include "tests/game/catalogue/list/ListFixture.h"
@@ -113,7 +114,7 @@ TEST_F(OnlineTabTest, ServerSongsDownloadWithProgressAndThenShowAsOnTheDevice) {
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(cell->downloadButton->activeInHierarchy());
     EXPECT_FALSE(cell->playButton->activeInHierarchy());
-    EXPECT_EQ(cell->downloadText->text, OnlineTexts::CELL_NOT_DOWNLOADED);
+    EXPECT_EQ(cell->downloadText->text, brindle::Texts::Get(OnlineTexts::CELL_NOT_DOWNLOADED));
     h.StepSeconds(2.5);  // the tab's own toast goes
     Picture("tab-before");
 
@@ -130,7 +131,8 @@ TEST_F(OnlineTabTest, ServerSongsDownloadWithProgressAndThenShowAsOnTheDevice) {
     h.Step(2);
     EXPECT_TRUE(cell->downloadBar->gameObject()->activeInHierarchy());
     EXPECT_GT(cell->downloadBar->fillAmount, 0.15f);
-    EXPECT_EQ(cell->downloadText->text.rfind(OnlineTexts::CELL_DOWNLOADING, 0), 0u);
+    EXPECT_EQ(cell->downloadText->text.rfind(brindle::Texts::Get(OnlineTexts::CELL_DOWNLOADING), 0),
+              0u);
     Picture("tab-during");
 
     service.SetFault("onl_Inst.mp3", Fault::None);
@@ -140,9 +142,9 @@ TEST_F(OnlineTabTest, ServerSongsDownloadWithProgressAndThenShowAsOnTheDevice) {
     EXPECT_TRUE(engine::Files::IsFile(Data("onl-hard.json")));
     EXPECT_FALSE(cell->downloadButton->activeInHierarchy());
     EXPECT_TRUE(cell->unlockButton->activeInHierarchy());  // costs an ad: unlock, then play
-    EXPECT_EQ(cell->guildText->text,
-              std::string(OnlineTexts::CELL_DOWNLOADED) + " · " + CatalogueTexts::STATUS_LOCKED);
-    EXPECT_TRUE(Shows(OnlineTexts::DOWNLOADED_TOAST));
+    EXPECT_EQ(cell->guildText->text, brindle::Texts::Get(OnlineTexts::CELL_DOWNLOADED) + " · " +
+                                         brindle::Texts::Get(CatalogueTexts::STATUS_LOCKED));
+    EXPECT_TRUE(Shows(brindle::Texts::Get(OnlineTexts::DOWNLOADED_TOAST)));
     Picture("tab-after");
 }
 
@@ -158,7 +160,7 @@ TEST_F(OnlineTabTest, BackKeyStopsADownloadAndFailuresAndNoConnectionAreTold) {
     ui->OnBackKey();  // stops the download, does not leave the screen
     h.Step(2);
     EXPECT_FALSE(SongDownloads::IsDownloading("onl2"));
-    EXPECT_TRUE(Shows(OnlineTexts::CANCELLED));
+    EXPECT_TRUE(Shows(brindle::Texts::Get(OnlineTexts::CANCELLED)));
     EXPECT_TRUE(list_test::Loads().empty());
     EXPECT_TRUE(cell->downloadButton->activeInHierarchy());
     EXPECT_FALSE(engine::Files::Exists(Data("MusicData/onl2_Inst.mp3")));
@@ -170,7 +172,7 @@ TEST_F(OnlineTabTest, BackKeyStopsADownloadAndFailuresAndNoConnectionAreTold) {
     cell->downloadSong();
     ASSERT_TRUE(h.StepUntil([] { return !SongDownloads::IsDownloading("onl2"); }, kMaxFrames));
     h.Step(2);
-    EXPECT_TRUE(Shows(OnlineTexts::SERVER_ERROR));
+    EXPECT_TRUE(Shows(brindle::Texts::Get(OnlineTexts::SERVER_ERROR)));
     EXPECT_FALSE(engine::Files::Exists(Data("onl2.json")));
     EXPECT_TRUE(cell->downloadButton->activeInHierarchy());
     service.LiftAll();
@@ -180,12 +182,12 @@ TEST_F(OnlineTabTest, BackKeyStopsADownloadAndFailuresAndNoConnectionAreTold) {
     ui->probe->checkNetworkTime = 0.5f;
     ASSERT_TRUE(h.StepUntil([&] { return !ui->probe->isConnected; }, 20000));
     h.Step(2);
-    EXPECT_EQ(cell->downloadText->text, OnlineTexts::CELL_NEEDS_CONNECTION);
+    EXPECT_EQ(cell->downloadText->text, brindle::Texts::Get(OnlineTexts::CELL_NEEDS_CONNECTION));
     h.StepSeconds(3);  // the earlier toasts go
     cell->downloadSong();
     h.Step(2);
     EXPECT_FALSE(SongDownloads::IsDownloading("onl2"));
-    EXPECT_TRUE(Shows(OnlineTexts::NO_NETWORK));
+    EXPECT_TRUE(Shows(brindle::Texts::Get(OnlineTexts::NO_NETWORK)));
     Picture("no-connection");
 }
 
