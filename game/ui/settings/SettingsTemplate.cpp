@@ -237,7 +237,7 @@ void BuildGeneral(SettingsPanel& p, RectTransform* page) {
         {"settings.fullscreen", &SettingController::fullscreen, &SettingController::setFullscreen},
         {"settings.fps", &SettingController::showFrameRate, &SettingController::setShowFrameRate},
     };
-    float y = 520;
+    float y = 490;
     for (const SwitchRow& r : rows) {
         Words(page, r.label, 42, {680, 110}, {-110, y});
         auto get = r.get;

@@ -18,6 +18,7 @@
 #include "game/progress/SettingController.h"
 #include "game/ui/ScreenKit.h"
 #include "game/ui/settings/CalibrationPanel.h"
+#include "game/ui/settings/FrameRateCounter.h"
 #include "game/ui/settings/SettingsPanel.h"
 #include "game/util/Texts.h"
 
@@ -121,14 +122,13 @@ TEST_F(PanelTest, CalibrationSuggestsTheMedianOfTheTapsOnTheSoundsClock) {
     for (int i = 0; i < Calibration::CLICKS; ++i) {
         double late = 0.035;
         if (i < 4) late = 0.15 - 0.03 * i;  // finding the beat
-        if (i == 9) late = 0.21;           // strays
+        if (i == 9) late = 0.21;            // strays
         if (i == 14) late = -0.18;
         const double at = start + Calibration::ClickTime(i) + late;
         in.PressKeyAt(at, KeyCode::F);
         in.ReleaseKeyAt(at + 0.05, KeyCode::F);
     }
-    ASSERT_TRUE(h.StepUntil([&] { return c->phase() == CalibrationPanel::Phase::Done; },
-                            60 * 20));
+    ASSERT_TRUE(h.StepUntil([&] { return c->phase() == CalibrationPanel::Phase::Done; }, 60 * 20));
     ASSERT_TRUE(c->outcome().ok);
     EXPECT_EQ(c->outcome().offsetMs, 35);
     EXPECT_EQ(c->outcome().taps, 16);
@@ -137,6 +137,21 @@ TEST_F(PanelTest, CalibrationSuggestsTheMedianOfTheTapsOnTheSoundsClock) {
     EXPECT_EQ(SettingController::audioOffsetMs(), 35);
     EXPECT_FALSE(CalibrationPanel::IsOpen());
     SettingController::setAudioOffsetMs(0);
+}
+
+// The frame-rate counter shows while the setting asks for it, counted in real frames.
+TEST_F(PanelTest, TheFrameRateCounterFollowsItsSetting) {
+    FrameRateCounter* fps = FrameRateCounter::Install();
+    h.Step(40);
+    EXPECT_FALSE(fps->box->activeSelf());
+    SettingController::setShowFrameRate(true);
+    h.Step(70);
+    EXPECT_TRUE(fps->box->activeSelf());
+    EXPECT_NEAR(fps->shown, 60, 1);
+    EXPECT_EQ(fps->label->text, "60 FPS");
+    SettingController::setShowFrameRate(false);
+    h.Step();
+    EXPECT_FALSE(fps->box->activeSelf());
 }
 
 }  // namespace
