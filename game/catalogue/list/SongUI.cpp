@@ -97,7 +97,8 @@ void SongUI::updateSongStatus(bool isUnlock, int numAds) {
     if (auto* strip = tabHeader.get()) strip->gameObject()->SetActive(isUnlock);
     const bool offered = online_ && online_->downloadable;
     std::string status = Texts::Get(
-        !onDevice_ ? (offered ? OnlineTexts::CELL_STATUS_TO_DOWNLOAD : CatalogueTexts::STATUS_ONLINE)
+        !onDevice_
+            ? (offered ? OnlineTexts::CELL_STATUS_TO_DOWNLOAD : CatalogueTexts::STATUS_ONLINE)
         : isUnlock ? (online ? OnlineTexts::CELL_DOWNLOADED : CatalogueTexts::STATUS_UNLOCKED)
                    : CatalogueTexts::STATUS_LOCKED);
     if (online && onDevice_ && !isUnlock)

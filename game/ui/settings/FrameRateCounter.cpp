@@ -48,7 +48,8 @@ void FrameRateCounter::Update() {
     frames_ = 0;
     since_ = now;
     if (auto* t = label.get())
-        t->text = Texts::Format("fps.counter", {std::to_string(static_cast<int>(std::lround(shown)))});
+        t->text =
+            Texts::Format("fps.counter", {std::to_string(static_cast<int>(std::lround(shown)))});
 }
 
 }  // namespace brindle
