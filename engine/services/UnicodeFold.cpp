@@ -66,21 +66,45 @@ std::string UnicodeFold::Sanitize(std::string_view s) {
     return changed ? out : std::string(s);
 }
 
-std::string UnicodeFold::Decompose(std::string_view s) {
-    if (IsAscii(s)) return std::string(s);
-    std::string clean = Sanitize(s);
+namespace {
+
+// `clean` (valid UTF-8) mapped by utf8proc with `options`.
+std::string Map(const std::string& clean, int options) {
     utf8proc_uint8_t* mapped = nullptr;
-    utf8proc_ssize_t n =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(clean.data()),
-                     static_cast<utf8proc_ssize_t>(clean.size()), &mapped,
-                     static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_DECOMPOSE));
+    utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(clean.data()),
+                                      static_cast<utf8proc_ssize_t>(clean.size()), &mapped,
+                                      static_cast<utf8proc_option_t>(options));
     if (n < 0 || !mapped) {
         std::free(mapped);
-        return clean;  // only out of memory gets here: the text stays readable, just unfolded
+        return clean;  // only out of memory gets here: the text stays readable, just unmapped
     }
     std::string out(reinterpret_cast<const char*>(mapped), static_cast<size_t>(n));
     std::free(mapped);
     return out;
+}
+
+}  // namespace
+
+std::string UnicodeFold::Decompose(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
+    return Map(Sanitize(s), UTF8PROC_STABLE | UTF8PROC_DECOMPOSE);
+}
+
+std::string UnicodeFold::Compose(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
+    return Map(Sanitize(s), UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+}
+
+int UnicodeFold::CountGraphemes(std::string_view s) {
+    const std::string clean = Sanitize(s);
+    int count = 0;
+    utf8proc_int32_t previous = -1;
+    utf8proc_int32_t state = 0;
+    ForEachCodepoint(clean, [&](utf8proc_int32_t cp) {
+        if (previous < 0 || utf8proc_grapheme_break_stateful(previous, cp, &state)) ++count;
+        previous = cp;
+    });
+    return count;
 }
 
 std::string UnicodeFold::RemoveDiacritics(std::string_view s) {

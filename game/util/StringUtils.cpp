@@ -105,4 +105,33 @@ std::string StringUtils::convertToUnSign3(std::string_view s) {
     return engine::UnicodeFold::RemoveDiacritics(s);
 }
 
+std::string StringUtils::CleanTypedText(std::string_view text) {
+    // Controls out first (their bytes never occur inside a longer UTF-8 sequence), so a mark
+    // that followed one still joins its letter.
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) continue;  // C0 controls and DEL
+        // C1 controls (U+0080-U+009F) are 0xC2 0x80-0x9F in UTF-8.
+        if (c == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                ++i;
+                continue;
+            }
+        }
+        kept += static_cast<char>(c);
+    }
+    const std::string out = engine::UnicodeFold::Compose(kept);
+    const size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const size_t last = out.find_last_not_of(' ');
+    return out.substr(first, last - first + 1);
+}
+
+int StringUtils::CountCharacters(std::string_view text) {
+    return engine::UnicodeFold::CountGraphemes(text);
+}
+
 }  // namespace brindle

@@ -1,5 +1,6 @@
 #pragma once
-// Accent-free copies of Vietnamese titles and singers, for searching without diacritics.
+// Accent-free copies of Vietnamese titles and singers, for searching without diacritics; and
+// text a player types (a nickname), cleaned and counted in letters.
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,14 @@ public:
     // Đ -> D. Unlike the table above this also strips decomposed letters and any other
     // accented Latin letter. Broken UTF-8 becomes U+FFFD.
     static std::string convertToUnSign3(std::string_view s);
+
+    // Typed text made tidy: broken UTF-8 becomes U+FFFD, control characters are dropped,
+    // letters are composed (a mark typed after its letter joins it), and spaces at either end
+    // are cut.
+    static std::string CleanTypedText(std::string_view text);
+    // Letters as a reader counts them (grapheme clusters), not bytes: "Nguyễn" is 6 however
+    // its marks were typed.
+    static int CountCharacters(std::string_view text);
 };
 
 }  // namespace brindle

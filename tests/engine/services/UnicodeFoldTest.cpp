@@ -82,13 +82,35 @@ TEST(UnicodeFold, InvalidUtf8IsReplacedNeverCrashes) {
     for (const auto& in : inputs) {
         for (const std::string& out :
              {UnicodeFold::Decompose(in), UnicodeFold::RemoveDiacritics(in),
-              UnicodeFold::ToLower(in), UnicodeFold::Sanitize(in)}) {
+              UnicodeFold::ToLower(in), UnicodeFold::Sanitize(in), UnicodeFold::Compose(in)}) {
             EXPECT_TRUE(IsValidUtf8(out));
         }
     }
     EXPECT_EQ(UnicodeFold::RemoveDiacritics("Đư\x80ờng"), "Du\xEF\xBF\xBDong");
     EXPECT_EQ(UnicodeFold::RemoveDiacritics(std::string("a\0b", 3)), std::string("a\0b", 3));
     EXPECT_EQ(UnicodeFold::Sanitize("fine"), "fine");
+    EXPECT_EQ(UnicodeFold::CountGraphemes("abc\xc3"), 4);  // the cut-off byte is one U+FFFD
+}
+
+TEST(UnicodeFold, ComposedFormAndLettersAsAReaderCountsThem) {
+    const std::string decomposedE = "e\xCC\x82\xCC\x81";  // e + circumflex + acute
+    EXPECT_EQ(UnicodeFold::Compose(decomposedE), "ế");
+    EXPECT_EQ(UnicodeFold::Compose("Nguye\xCC\x82\xCC\x83n"), "Nguyễn");
+    EXPECT_EQ(UnicodeFold::Compose("Nguyễn"), "Nguyễn");
+    struct Case {
+        std::string text;
+        int letters;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"Minh", 4},
+        {"Nguyễn", 6},                            // precomposed: 6 code points, 9 bytes
+        {"Nguy" + decomposedE + "n", 6},          // "ế" typed as three code points
+        {"Đặng Thị Ánh", 12},                     // spaces count
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 1},  // thumbs up + skin tone
+        {"日本語", 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UnicodeFold::CountGraphemes(c.text), c.letters) << c.text;
 }
 
 }  // namespace
