@@ -120,6 +120,9 @@ public:
     // Stars are at most 3; stored only when above the stored best.
     static bool saveHighScoreStar(std::string_view songId, int star);
     static int getHighScoreStar(std::string_view songId);
+    // A finished song's stars: the best stars as saveHighScoreStar keeps them, and one diamond
+    // for each star above the old best, saved together. Returns the diamonds earned.
+    static int saveResultStars(std::string_view songId, int star);
 
     // ---- unlock by ads ----
     static void setNumberAdsOfSong(std::string_view songID, int num);

@@ -7,6 +7,7 @@
 #include "game/progress/GameConfig.h"
 #include "game/progress/GameStatic.h"
 #include "game/progress/PrefKeys.h"
+#include "game/progress/StoreRules.h"
 #include "game/progress/StoreValues.h"
 
 namespace brindle {
@@ -89,6 +90,17 @@ bool GameStatic::saveHighScoreStar(std::string_view songId, int star) {
     if (Prefs::GetInt(key, 0) >= star) return false;
     SaveInt(key, star);
     return true;
+}
+int GameStatic::saveResultStars(std::string_view songId, int star) {
+    star = std::clamp(star, 0, StoreRules::MAX_STARS);
+    const std::string key = Key(PrefKeys::HIGH_SCORE_STAR, songId);
+    const int earned = StoreRules::DiamondsForStars(Prefs::GetInt(key, 0), star);
+    if (earned <= 0) return 0;
+    // The best stars and the diamonds they pay in one commit.
+    Prefs::SetInt(key, star);
+    Prefs::SetInt(PrefKeys::NUM_DIAMOND, getNumDiamond() + earned);
+    Prefs::Save();
+    return earned;
 }
 int GameStatic::getHighScoreStar(std::string_view songId) {
     return Prefs::GetInt(Key(PrefKeys::HIGH_SCORE_STAR, songId), 0);
