@@ -153,6 +153,10 @@ def icon(name):
         glyph(s, _star_d(48, 50, 40, 17), fill="#ffcc33")
     elif name == "info":
         glyph(s, "M48 12 A10 10 0 1 1 47.9 12 Z M40 40 H56 V84 H40 Z")
+    elif name == "user":
+        # head and shoulders: the player's own name
+        glyph(s, "M48 12 A17 17 0 1 1 47.9 12 Z")
+        glyph(s, "M16 84 C16 62 30 52 48 52 C66 52 80 62 80 84 Z")
     elif name == "next":
         glyph(s, "M82 48 L52 18 V36 H14 V60 H52 V78 Z")
     elif name == "download":
@@ -169,7 +173,7 @@ def _star_d(cx, cy, ro, ri):
 
 ICONS = ["pause", "play", "home", "retry", "settings", "heart", "heart_empty", "lock", "ad", "search",
          "back", "close", "music", "sound", "sound_off", "share", "check", "diamond", "trophy", "swap",
-         "star", "info", "next", "download"]
+         "star", "info", "next", "download", "user"]
 
 
 def build(out):

@@ -22,8 +22,8 @@
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
 #include "game/progress/SettingController.h"
+#include "game/progress/SwapUnlock.h"
 #include "game/progress/UserLocalData.h"
-#include "game/session/gameplay/SwapRules.h"
 #include "game/session/hud/GameUI.h"
 #include "game/session/hud/HealthBar.h"
 #include "game/session/hud/ImageAnimate.h"
@@ -181,7 +181,7 @@ void GameController::initGame(SongRef song, const std::string&, bool) {
     if (mapData && !mapData->longNote.empty()) longTileTemplate = mapData->longNote;
 
     if (LevelController* level = LevelController::ins()) {
-        if (level->isSwapCharacter && IsSwapUnlocked(*song)) {
+        if (level->isSwapCharacter && SwapUnlock::IsUnlockSwap(song->id)) {
             if (mapData) mapData->SwapCharacter();
         } else {
             level->isSwapCharacter = false;

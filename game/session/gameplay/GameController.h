@@ -66,6 +66,8 @@ public:
     static constexpr const char* SHORT_TILE_TEMPLATE = "GameShortBox";
     static constexpr const char* LONG_TILE_TEMPLATE = "GameLongBox";
     static constexpr const char* TOUCH_EFFECT_TEMPLATE = "GameTouchEffect";
+    // The player's ball (the one chosen in the ball store) popping at the tap line on a hit.
+    static constexpr const char* BALL_EFFECT_TEMPLATE = "GameBallEffect";
     static constexpr const char* DEFAULT_TAP_AREA_TEMPLATE = "GameDefaultTapArea";
 
     // The running session, set at creation.
@@ -74,13 +76,14 @@ public:
     static inline bool notDie = false;
 
     // ---- pools ----
-    PoolSceneObject boxSquarePool, boxSquareLongPool, boxNumPool, touchEffectPool;
+    PoolSceneObject boxSquarePool, boxSquareLongPool, boxNumPool, touchEffectPool, ballEffectPool;
 
     // ---- scene references (the "Game" scene sets them) ----
     engine::Ref<engine::GameObject> boxsContainer;  // parent of every tile
     std::string shortTileTemplate = SHORT_TILE_TEMPLATE;
     std::string longTileTemplate = LONG_TILE_TEMPLATE;
     std::string touchEffectTemplate = TOUCH_EFFECT_TEMPLATE;
+    std::string ballEffectTemplate = BALL_EFFECT_TEMPLATE;
     std::string gDefaultTapArea = DEFAULT_TAP_AREA_TEMPLATE;
     std::array<engine::Ref<engine::Transform>, LANE_COUNT> defaulBoxPos;  // lane spawn markers
     engine::Ref<engine::Camera> mainCamera;
@@ -131,6 +134,7 @@ public:
     // Reads the player's settings a session follows (audio offset, opponent's tiles): at the
     // start and on every resume, so a change made while paused applies when play goes on.
     void ApplySettings();
+    int diamondsEarned = 0;                // paid by this song's new best stars (EndSong)
 
     // Raised after every playing frame's loop step (tiles moved, touches judged). The bot and
     // the A/V report read the session there.
@@ -228,6 +232,8 @@ public:
     void StartLoopTouchAnim(int lane) override;
     void StopLoopTouchAnime(int lane) override;
     void addTouchEffect(float x, float y, float z) override;
+    // The player's ball pops in the lane at `x` on the tap line (a hit of the player's).
+    void addBallEffect(float x, float z);
     void countBoxInScreen() override { ++numBoxInScreen; }
     void countBoxPass() override;
     void FocusCharacter(Character* character) override;
@@ -275,6 +281,10 @@ private:
     void DebugKeys();
     void MoveTiles(double movingAdvance);
     void SetJudgeMoment(double eventTime);  // for the touch being handled; < 0: the frame's
+    // Takes an effect from `pool` (or makes one of `templateName`), plays it at `at` and gives
+    // it back after waitTouchEffect seconds.
+    void PlayPooledEffect(PoolSceneObject& pool, const std::string& templateName,
+                          engine::Vector3 at);
     void StartMusicWhenDue();
     void SubscribeStage();
     void ReleaseStage();

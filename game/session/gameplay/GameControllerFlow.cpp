@@ -197,12 +197,13 @@ void GameController::EndSong() {
     Log::Info("Song end. Start bonus time");
     gameState = PRE_GAME_OVER;
     if (musicController) musicController->PauseMusic();
-    // Stars of a finished song count for the unlocks; best values only grow. In free play a
-    // result that pays the star price unlocks the next locked song (announced on the list).
+    // Stars of a finished song count for the unlocks; best values only grow, and each new
+    // star pays a diamond for the ball store. In free play a result that pays the star price
+    // unlocks the next locked song (announced on the list).
     // The score is the player's from this moment: stored now, so quitting or being killed on the
     // result panel keeps it; leaving the panel only moves on.
     const int stars = getGameStar(score);
-    GameStatic::saveHighScoreStar(songID, stars);
+    diamondsEarned = GameStatic::saveResultStars(songID, stars);
     if (const LevelController* level = LevelController::ins();
         level && level->gameMode == LevelController::GameMode::FreePlay)
         GameStatic::UnlockSongsByStars(songID, stars);
@@ -248,6 +249,7 @@ void GameController::ShowSongResult(std::function<void()> next) {
                       static_cast<int>(std::lround(clock_.offset() * 1000)));
     panel->ShowResult(song->songName, score, best, getGameStar(score), std::round(multiple * 10.0f),
                       std::move(next));
+    panel->ShowPlayer(GameStatic::getUserName(), diamondsEarned);
 }
 
 void GameController::StoreScore() {

@@ -261,6 +261,8 @@ int GameController::PlayBoxTouchedEffectText(BoxBase& tile) {
     if (auto* fx = labels_.get())
         fx->PlayEffectByState(state, Scoring::StreakSuffix(perfectContinueCount));
     if (state >= 0 && state < 4) ++judgementCounts[static_cast<size_t>(state)];
+    const engine::Vector3 at = tile.transform()->Position();
+    addBallEffect(at.x, at.z);
     return state;
 }
 
@@ -289,15 +291,24 @@ void GameController::StopLoopTouchAnime(int lane) {
 }
 
 void GameController::addTouchEffect(float x, float y, float z) {
-    engine::GameObject* fx = touchEffectPool.getInCache();
+    PlayPooledEffect(touchEffectPool, touchEffectTemplate, {x, y, z});
+}
+
+void GameController::addBallEffect(float x, float z) {
+    PlayPooledEffect(ballEffectPool, ballEffectTemplate, {x, tapLineHeight(), z});
+}
+
+void GameController::PlayPooledEffect(PoolSceneObject& pool, const std::string& templateName,
+                                      engine::Vector3 at) {
+    engine::GameObject* fx = pool.getInCache();
     if (!fx) {
-        fx = engine::Templates::Instantiate(touchEffectTemplate, transform());
+        fx = engine::Templates::Instantiate(templateName, transform());
         if (!fx) return;
-        touchEffectPool.cacheNew(fx);
+        pool.cacheNew(fx);
     }
-    fx->transform()->SetPosition({x, y, z});
+    fx->transform()->SetPosition(at);
     if (auto* ps = fx->GetComponent<engine::ParticleSystem>()) ps->Play();
-    StartCoroutine(ReturnTouchEffect(&touchEffectPool, fx, waitTouchEffect));
+    StartCoroutine(ReturnTouchEffect(&pool, fx, waitTouchEffect));
 }
 
 int GameController::getGameStar(int s) const {

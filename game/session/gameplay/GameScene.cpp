@@ -6,6 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/UIFactory.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioManager2.h"
@@ -14,6 +15,7 @@
 #include "game/progress/GameStatic.h"
 #include "game/progress/LevelController.h"
 #include "game/progress/RemoteConfig.h"
+#include "game/progress/StoreRules.h"
 #include "game/session/chart/MusicController.h"
 #include "game/session/gameplay/GameController.h"
 #include "game/session/hud/GameResult.h"
@@ -34,10 +36,18 @@ using engine::Transform;
 
 namespace {
 
-constexpr int TOUCH_EFFECT_ORDER = 48;  // over the tile heads
-constexpr int OVERLAY_ORDER = 150;      // toasts and popups over the HUD
+engine::Color BallTint(int ball) {
+    return StoreRules::DefaultBallColors()[static_cast<size_t>(StoreRules::ArtIndex(ball))];
+}
 
-// The sparks of a PERFECT hit: a short burst, gold and white, falling a little.
+constexpr int TOUCH_EFFECT_ORDER = 48;  // over the tile heads
+constexpr int BALL_EFFECT_ORDER = 47;   // under the sparks
+constexpr float BALL_SIZE = 1.3f;       // world units across as it pops
+constexpr float BALL_PIXELS_PER_UNIT = 80;
+constexpr int OVERLAY_ORDER = 150;  // toasts and popups over the HUD
+
+// The sparks of a PERFECT hit: a short burst falling a little, gold and white — or in the
+// tint of the player's ball when another one than the plain first ball is chosen.
 GameObject* BuildTouchEffect(Transform* parent) {
     GameObject* go = GameObject::Create("TouchEffect", parent);
     auto* ps = go->AddComponent<engine::ParticleSystem>();
@@ -52,11 +62,34 @@ GameObject* BuildTouchEffect(Transform* parent) {
     ps->startSpeedMax = 4.5f;
     ps->startSizeMin = 0.1f;
     ps->startSizeMax = 0.24f;
-    ps->startColor = engine::Color::FromBytes(255, 214, 92);
+    const int ball = GameStatic::getBallSelected();
+    ps->startColor = ball == 0 ? engine::Color::FromBytes(255, 214, 92) : BallTint(ball);
     ps->startColor2 = engine::Color::White();
     ps->gravityModifier = 0.35f;
     ps->endSizeScale = 0.2f;
     ps->sortingOrder = TOUCH_EFFECT_ORDER;
+    return go;
+}
+
+// The player's ball (chosen in the ball store) on a hit: it pops up in its lane on the tap
+// line, grows a little and fades within a third of a second.
+GameObject* BuildBallEffect(Transform* parent) {
+    GameObject* go = GameObject::Create("BallEffect", parent);
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    const int ball = GameStatic::getBallSelected();
+    ps->loop = false;
+    ps->playOnAwake = false;
+    ps->duration = 0.3f;
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 1}};
+    ps->startLifetimeMin = ps->startLifetimeMax = 0.32f;
+    ps->startSpeedMin = ps->startSpeedMax = 0;
+    ps->startSizeMin = ps->startSizeMax = BALL_SIZE;
+    ps->startColor = ps->startColor2 = BallTint(ball);
+    ps->endSizeScale = 1.5f;
+    ps->fadeOut = true;
+    ps->sortingOrder = BALL_EFFECT_ORDER;
+    ps->sprite = engine::Sprite::TryLoad(StoreRules::BallSpriteName(ball), BALL_PIXELS_PER_UNIT);
     return go;
 }
 
@@ -79,6 +112,7 @@ void GameScene::Register() {
         return tile ? tile->gameObject() : nullptr;
     });
     engine::Templates::Register(GameController::TOUCH_EFFECT_TEMPLATE, BuildTouchEffect);
+    engine::Templates::Register(GameController::BALL_EFFECT_TEMPLATE, BuildBallEffect);
     engine::Templates::Register(GameController::DEFAULT_TAP_AREA_TEMPLATE, [](Transform* parent) {
         return StageBuilder::BuildTapArea(StageBuilder::DefaultTapArea(), parent, "default");
     });

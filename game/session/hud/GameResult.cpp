@@ -158,6 +158,13 @@ void GameResult::AcceptOffset() {
         std::max(continueDeadline_, engine::Time::realtimeSinceStartup() + AUTO_CONTINUE_SECONDS);
 }
 
+void GameResult::ShowPlayer(const std::string& nickname, int diamondsEarned) {
+    if (auto* go = playerNameObj.get()) go->SetActive(!nickname.empty());
+    SetText(playerNameText, nickname);
+    if (auto* go = diamondsEarnedObj.get()) go->SetActive(diamondsEarned > 0);
+    SetText(diamondsEarnedText, "+" + std::to_string(diamondsEarned));
+}
+
 void GameResult::Continue() {
     // Button and timer may both come in one frame; the caller moves on once.
     auto next = std::move(onContinue_);

@@ -62,6 +62,10 @@ public:
     static constexpr int OFFER_MIN_HITS = 8;   // presses needed to say
     static constexpr float OFFER_MIN_MS = 10;  // an average below this is the hand, not the sound
     int offerOffsetMs = 0;                     // what "apply" sets
+    // The player's line under the result (optional): the nickname chosen on the song list and
+    // the diamonds this song's new stars paid, each hidden when there is none.
+    engine::Ref<engine::GameObject> playerNameObj, diamondsEarnedObj;
+    engine::Ref<engine::Text> playerNameText, diamondsEarnedText;
 
     // ---- revival panel ----
     engine::Ref<engine::GameObject> revivalDialog;
@@ -98,6 +102,8 @@ public:
     void ShowResult(const std::string& songName, int currentScore, int highScore, int numStar,
                     float speedTenths, std::function<void()> onContinue);
     void Continue();  // the continue button
+    // The player's line: `nickname` ("" hides it) and "+n" diamonds (0 hides them).
+    void ShowPlayer(const std::string& nickname, int diamondsEarned);
 
     // The song's timing: the graph, and the offer when the average press is clearly off.
     void ShowTiming(const std::vector<TileHit>& hits, float boxSpeed, float songSeconds,

@@ -314,6 +314,32 @@ void StarSlot(GameResult& r, Transform* parent, int k, Vector2 at, float size) {
     (k == 1 ? r.star1 : k == 2 ? r.star2 : r.star3) = on->gameObject();
 }
 
+// The player's nickname (as typed: no rich text) and the diamonds this result paid.
+void BuildPlayerLine(GameResult& r, Transform* panel, float y) {
+    RectTransform* name = ScreenKit::NewRect("PlayerName", panel, {480, 64}, {-130, y});
+    Picture("Icon", name, "art/icons/user", {40, 40})
+        ->rectTransform()
+        ->SetAnchoredPosition({-205, 0});
+    engine::Text* nameText = ScreenKit::NewText("Text", name, "", 44, {400, 64},
+                                                TextAnchor::MiddleLeft, ScreenKit::CREAM, true);
+    nameText->richText = false;
+    nameText->rectTransform()->SetAnchoredPosition({30, 0});
+    name->gameObject()->SetActive(false);
+    r.playerNameObj = name->gameObject();
+    r.playerNameText = nameText;
+
+    RectTransform* gems = ScreenKit::NewRect("DiamondsEarned", panel, {200, 64}, {290, y});
+    Picture("Icon", gems, "art/icons/diamond", {40, 40})
+        ->rectTransform()
+        ->SetAnchoredPosition({-50, 0});
+    engine::Text* gemsText = ScreenKit::NewText("Text", gems, "", 48, {120, 64},
+                                                TextAnchor::MiddleLeft, ScreenKit::GOLD, true);
+    gemsText->rectTransform()->SetAnchoredPosition({30, 0});
+    gems->gameObject()->SetActive(false);
+    r.diamondsEarnedObj = gems->gameObject();
+    r.diamondsEarnedText = gemsText;
+}
+
 void BuildResult(GameResult& r, Transform* parent) {
     RectTransform* root = Full("ResultScreen", parent);
     Dim(root, DIM);
@@ -349,6 +375,7 @@ void BuildResult(GameResult& r, Transform* parent) {
     r.rankTextRunning = running;
     RectTransform* row = ButtonRow(w.panel, 820, -640);
     r.continueButton = WideButton(row, "ContinueButton", "art/ui/button_good", "hud.continue", 440);
+    BuildPlayerLine(r, w.panel, -748);
     root->gameObject()->SetActive(false);
     r.resultScreen = root->gameObject();
 }

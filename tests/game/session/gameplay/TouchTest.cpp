@@ -7,6 +7,12 @@
 //   line   ======^=======        the finger: anywhere in the lane, only its lane counts
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/io/Prefs.h"
+#include "game/progress/PrefKeys.h"
+#include "game/progress/StoreRules.h"
 #include "tests/game/session/gameplay/SessionRig.h"
 
 namespace brindle::test {
@@ -91,6 +97,47 @@ TEST(Touch, PerfectRunRaisesTheBonus) {
     rig.h.Step();
     EXPECT_EQ(rig.gc->perfectContinueCount, 0);
     EXPECT_EQ(rig.gc->judgementCounts[BoxBase::GOOD], 1);
+}
+
+// The ball chosen in the store pops at the tap line in the lane of every hit of the player's
+// (not only a PERFECT one), in its picture and tint; the PERFECT sparks take its tint too.
+TEST(Touch, EveryHitOfThePlayersPopsTheirBallAtTheLine) {
+    SessionRig rig;
+    engine::Prefs::SetInt(PrefKeys::BALL_ID, 3);
+    rig.Play();
+    auto balls = [] {
+        std::vector<engine::ParticleSystem*> out;
+        for (auto* ps : engine::FindObjectsOfType<engine::ParticleSystem>())
+            if (ps->gameObject()->name() == "BallEffect" && ps->isPlaying()) out.push_back(ps);
+        return out;
+    };
+    rig.TileAt(2, -1.5f + STEP, 0.75f);  // GOOD
+    rig.TileAt(1, STEP, 0.1f, false);    // the opponent's, sung by itself
+    rig.in.PressFingerNext(0, rig.LaneAt(2, 0));
+    rig.h.Step();
+    ASSERT_EQ(rig.gc->judgementCounts[BoxBase::GOOD], 1);
+    rig.h.Step(3);
+    const auto shown = balls();
+    ASSERT_EQ(shown.size(), 1u) << "one ball, for the player's hit";
+    const engine::ParticleSystem& ball = *shown.front();
+    ASSERT_NE(ball.sprite, nullptr);
+    EXPECT_EQ(ball.sprite->name(), "ball_3");
+    EXPECT_EQ(ball.startColor, StoreRules::DefaultBallColors()[3]);
+    const engine::Vector3 at = ball.transform()->Position();
+    EXPECT_NEAR(at.x, GameScene::LANE_X[2], 0.01f);
+    EXPECT_NEAR(at.y, rig.line(), 0.01f);
+    rig.in.ReleaseFingerNext(0);
+    rig.h.Step();
+
+    rig.TileAt(0, STEP);  // PERFECT: the sparks too, in the ball's tint
+    rig.in.PressFingerNext(1, rig.LaneAt(0, 0));
+    rig.h.Step();
+    engine::ParticleSystem* sparks = nullptr;
+    for (auto* ps : engine::FindObjectsOfType<engine::ParticleSystem>())
+        if (ps->gameObject()->name() == "TouchEffect") sparks = ps;
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->startColor, StoreRules::DefaultBallColors()[3]);
+    EXPECT_EQ(balls().size(), 2u);
 }
 
 TEST(Touch, SlidingOutOfTheLaneReleasesAHeldTile) {

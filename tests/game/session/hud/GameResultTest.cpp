@@ -10,9 +10,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/progress/GameConfig.h"
 #include "game/session/hud/GameResult.h"
 #include "game/session/hud/GameUI.h"
-#include "game/progress/GameConfig.h"
 #include "game/util/NumberRunning.h"
 #include "tests/game/session/hud/HudFixture.h"
 
@@ -104,6 +104,18 @@ TEST_F(GameResultTest, ResultTexts) {
     EXPECT_EQ(result->highScoreText->text, "Điểm cao: 15750");
     EXPECT_EQ(result->speedText->text, "Tốc độ: x1.5");
     EXPECT_EQ(result->rankTextRunning->text->text, "...");
+    // The player's line: hidden until a song ends with a nickname or new diamonds.
+    EXPECT_FALSE(result->playerNameObj->activeSelf());
+    EXPECT_FALSE(result->diamondsEarnedObj->activeSelf());
+    result->ShowPlayer("<b>Mai</b> Anh", 2);
+    EXPECT_TRUE(result->playerNameObj->activeInHierarchy());
+    EXPECT_EQ(result->playerNameText->text, "<b>Mai</b> Anh");
+    EXPECT_FALSE(result->playerNameText->richText) << "a typed name shows as typed";
+    EXPECT_TRUE(result->diamondsEarnedObj->activeInHierarchy());
+    EXPECT_EQ(result->diamondsEarnedText->text, "+2");
+    result->ShowPlayer("", 0);
+    EXPECT_FALSE(result->playerNameObj->activeSelf());
+    EXPECT_FALSE(result->diamondsEarnedObj->activeSelf());
 }
 
 TEST_F(GameResultTest, ContinueByButtonOrAfterFourSeconds) {
