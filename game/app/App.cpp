@@ -42,6 +42,7 @@
 #include "game/progress/LevelController.h"
 #include "game/progress/SettingController.h"
 #include "game/progress/home/HomeScenes.h"
+#include "game/progress/store/StoreKit.h"
 #include "game/session/gameplay/GameController.h"
 #include "game/session/gameplay/GameScene.h"
 #include "game/session/gameplay/LaneKeys.h"
@@ -282,6 +283,7 @@ void RegisterScenes() {
     GameScene::Register();
     SettingsPanel::Register();
     RegisterHomeScenes();
+    StoreKit::RegisterStoreTemplates();  // the song list's swap picker, store and nickname
     RegisterLevelSelectScene();
     TestCharacterController::RegisterScene();
 }

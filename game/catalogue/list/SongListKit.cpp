@@ -120,33 +120,34 @@ void BuildFavourite(SongUI* ui, Transform* card, Ref<SongUI> self) {
 
 // The difficulty picker, the swap slot and the play button (unlocked songs).
 void BuildPlayControls(SongUI* ui, Transform* card, Ref<SongUI> self) {
-    RectTransform* picker = ScreenKit::NewRect("SelectMode", card, {420, 100}, {-30, -128});
+    // [◀ difficulty ▶] [swap picker] [play], left to right.
+    RectTransform* picker = ScreenKit::NewRect("SelectMode", card, {380, 100}, {-110, -128});
     auto* select = picker->gameObject()->AddComponent<SelectMode>();
     Ref<SelectMode> s = select;
     const char* art[3] = {"art/ui/difficulty_easy", "art/ui/difficulty_normal",
                           "art/ui/difficulty_hard"};
     for (int i = 0; i < 3; ++i) {
         const char* names[3] = {"Easy", "Normal", "Hard"};
-        Image* plate = ScreenKit::NewImage(names[i], picker, art[i], {232, 76});
+        Image* plate = ScreenKit::NewImage(names[i], picker, art[i], {210, 72});
         plate->raycastTarget = false;
-        ScreenKit::Say(SongListKit::Label("Label", plate->transform(), "", 36, {200, 60}, {0, 3},
+        ScreenKit::Say(SongListKit::Label("Label", plate->transform(), "", 36, {184, 60}, {0, 3},
                                           TextAnchor::MiddleCenter, Color::White(), true),
                        CatalogueTexts::DIFFICULTY_NAMES[i]);
         select->listDifficultMode.push_back(plate->gameObject());
     }
     Button* prev =
-        HomeArt::NewIconButton("PrevModeButton", picker, "art/ui/button_round_primary", "back", 78,
+        HomeArt::NewIconButton("PrevModeButton", picker, "art/ui/button_round_primary", "back", 74,
                                SongListKit::On(s, [](SelectMode& m) { m.PreviousMode(); }));
-    SongListKit::Place(prev->rectTransform(), {-170, 0});
+    SongListKit::Place(prev->rectTransform(), {-150, 0});
     Button* next =
-        HomeArt::NewIconButton("NextModeButton", picker, "art/ui/button_round_primary", "next", 78,
+        HomeArt::NewIconButton("NextModeButton", picker, "art/ui/button_round_primary", "next", 74,
                                SongListKit::On(s, [](SelectMode& m) { m.NextMode(); }));
-    SongListKit::Place(next->rectTransform(), {170, 0});
+    SongListKit::Place(next->rectTransform(), {150, 0});
     ui->gSelectMode = picker->gameObject();
     ui->selectMode = select;
 
     // The character swap control, when the library that makes it is part of the game.
-    RectTransform* slot = ScreenKit::NewRect("SwapSlot", card, {110, 110}, {270, -128});
+    RectTransform* slot = ScreenKit::NewRect("SwapSlot", card, {235, 110}, {208, -128});
     ui->swapSlot = slot->gameObject();
     if (Templates::Has(SwapCharacterSelectBase::TEMPLATE))
         if (GameObject* swap = Templates::Instantiate(SwapCharacterSelectBase::TEMPLATE, slot))

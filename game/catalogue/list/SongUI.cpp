@@ -90,6 +90,7 @@ void SongUI::updateSongStatus(bool isUnlock, int numAds) {
     SongListKit::Show(unlockButton, !isUnlock && onDevice_);
     SongListKit::Show(iconLock, !isUnlock);
     SongListKit::Show(gSelectMode, isUnlock && onDevice_);
+    SongListKit::Show(swapSlot, isUnlock && onDevice_);  // the swap picker with the play controls
     SongListKit::Show(onlineNotice, !onDevice_ && !(online_ && online_->downloadable));
 
     if (auto* bg = mainBackground.get(); bg && backgroundColor.size() == 2)

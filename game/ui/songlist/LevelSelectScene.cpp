@@ -67,7 +67,8 @@ void BuildHeader(MainUI* ui, RectTransform* screen) {
                                SongListKit::On(m, [](MainUI& u) { u.OnBackButtonClick(); }));
     SongListKit::Place(back->rectTransform(), {-450, 0});
     ui->mainMenuBack = back->gameObject();
-    HomeArt::NewTitleSaying("Title", header, SongListTexts::TITLE, 84, {640, 120}, {0, 0},
+    // Room either side of the title for the nickname and store buttons.
+    HomeArt::NewTitleSaying("Title", header, SongListTexts::TITLE, 72, {540, 120}, {0, 0},
                             ScreenKit::GOLD, 7);
     Button* settings =
         HomeArt::NewIconButton("SettingsButton", header, "art/ui/button_round_primary", "settings",
@@ -80,7 +81,7 @@ void BuildHeader(MainUI* ui, RectTransform* screen) {
     SongListKit::Place(store->rectTransform(), {330, 0});
     ui->storeButton = store->gameObject();
     Button* nick = HomeArt::NewIconButton(
-        "NicknameButton", header, "art/ui/button_round_good", "info", 96,
+        "NicknameButton", header, "art/ui/button_round_good", "user", 96,
         SongListKit::On(m, [](MainUI& u) { u.OpenPanel(MainUI::NICKNAME_PANEL); }));
     SongListKit::Place(nick->rectTransform(), {-330, 0});
     ui->nicknameButton = nick->gameObject();

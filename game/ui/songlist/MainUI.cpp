@@ -14,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/services/Leaderboard.h"
 #include "engine/services/Services.h"
 #include "engine/services/UrlOpener.h"
@@ -193,6 +194,8 @@ void MainUI::OnBackKey() {
         SongDownloads::CancelAll();  // each download's toast says so
     else if (field && field->isFocused())
         field->DeactivateInputField();
+    else if (isShowingPanel())
+        engine::Destroy(openPanel_.get());  // the store or the nickname panel
     else if (settingsPanel && settingsPanel->activeSelf())
         showSettings(false);
     else if (isShowingUnlockSong())
@@ -374,7 +377,23 @@ void MainUI::HandleGameErrorHappened() {
 
 void MainUI::OpenPanel(const std::string& templateName) {
     if (!engine::Templates::Has(templateName)) return;
-    engine::Templates::Instantiate(templateName, overlay.get());
+    if (auto* open = openPanel_.get()) engine::Destroy(open);  // one panel at a time
+    engine::Transform* parent = overlay.get();
+    GameObject* panel = engine::Templates::Instantiate(templateName, parent);
+    if (!panel) return;
+    openPanel_ = panel;
+    // Under the toasts, so that what the panel says stays readable.
+    if (parent)
+        for (engine::Transform* child : parent->Children())
+            if (child->gameObject()->GetComponent<ToastHolder>()) {
+                panel->transform()->SetSiblingIndex(child->GetSiblingIndex());
+                break;
+            }
+}
+
+bool MainUI::isShowingPanel() const {
+    const GameObject* panel = openPanel_.get();
+    return panel && panel->activeInHierarchy();
 }
 
 }  // namespace brindle

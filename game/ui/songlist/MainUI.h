@@ -104,7 +104,10 @@ public:
     void quitGame();
     void HandleGameErrorHappened();
     void openGameSettings();  // the player's settings screen (SettingsPanel) over this one
-    void OpenPanel(const std::string& templateName);  // the store seams
+    // The store seams: the panel made in the overlay (one at a time, under the toasts); the
+    // back key closes it before anything else.
+    void OpenPanel(const std::string& templateName);
+    bool isShowingPanel() const;
 
     static std::string MusicLabel(bool on);
     static std::string SoundLabel(bool on);
@@ -117,6 +120,7 @@ private:
     void ShowSwitches();  // the two switches' labels, as stored
     bool changedTimeScale_ = false;
     engine::EventToken settingsToken_, languageToken_;
+    engine::Ref<engine::GameObject> openPanel_;  // the last panel OpenPanel made
 };
 
 }  // namespace brindle

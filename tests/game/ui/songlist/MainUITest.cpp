@@ -2,6 +2,7 @@
 // the unlock panel and its queue, the switches, the way back, and the store seams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -254,9 +255,22 @@ TEST_F(MainUITest, TheStoreSeamsShowOnlyWithTheirPanels) {
     Open();
     EXPECT_TRUE(ui->storeButton->activeSelf());
     ASSERT_TRUE(Press("StoreButton"));
-    bool made = false;
-    for (auto* t : ui->overlay->Children()) made |= t->gameObject()->name() == "StorePanel";
-    EXPECT_TRUE(made);
+    ASSERT_TRUE(Press("StoreButton"));  // (a panel that leaves its button reachable)
+    h.Step();
+    // One panel, under the toasts (what it says in a toast stays readable).
+    std::vector<std::string> children;
+    for (auto* t : ui->overlay->Children()) children.push_back(t->gameObject()->name());
+    EXPECT_EQ(std::count(children.begin(), children.end(), "StorePanel"), 1);
+    EXPECT_EQ(children.back(), "ToastHolder");
+    EXPECT_TRUE(ui->isShowingPanel());
+    // The back key closes it before anything else, and does not quit.
+    GameStatic::ins()->OnBackKey();
+    h.Step();
+    EXPECT_FALSE(ui->isShowingPanel());
+    EXPECT_FALSE(engine::Application::quitRequested());
+    children.clear();
+    for (auto* t : ui->overlay->Children()) children.push_back(t->gameObject()->name());
+    EXPECT_EQ(std::count(children.begin(), children.end(), "StorePanel"), 0);
 }
 
 }  // namespace
