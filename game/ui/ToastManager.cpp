@@ -1,5 +1,6 @@
 #include "game/ui/ToastManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/anim/Tween.h"
@@ -18,6 +19,39 @@
 namespace brindle {
 
 using namespace engine;
+
+namespace {
+
+// The strip of "art/ui/toast" (520 x 96) cut in three and laid over the toast's rectangle: the
+// left cap with the notice mark, a middle that stretches with the text and the right cap. The
+// middle reaches a little under both caps, so no hairline of the screen shows between pieces.
+constexpr float STRIP_HEIGHT = 96;  // canvas units, the art's own height
+constexpr float LEFT_CAP = 100;     // art units: the round end and the mark
+constexpr float RIGHT_CAP = 48;
+constexpr float ART_WIDTH = 520;
+constexpr float REACH_LEFT = 84;   // canvas units the strip reaches left of the toast (the mark)
+constexpr float REACH_RIGHT = 36;  // and right of it (the round end)
+constexpr float OVERLAP = 2;
+
+Image* Piece(const char* name, RectTransform* strip, const TexturePtr& tex, Rect region) {
+    Image* img = ScreenKit::NewImage(name, strip, "", {0, 0});
+    if (tex) {
+        img->SetSprite(Sprite::Create(tex, region));
+    } else {
+        img->color = ScreenKit::INK.WithAlpha(0.92f);
+    }
+    img->raycastTarget = false;
+    return img;
+}
+
+void Place(Image* img, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax) {
+    RectTransform* rt = img->rectTransform();
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetOffsetMin(offsetMin);
+    rt->SetOffsetMax(offsetMax);
+}
+
+}  // namespace
 
 // ---- ToastHolder ----
 
@@ -68,10 +102,23 @@ void Toast::showToast(IToastManager* manager, const std::string& info, std::func
 
 void Toast::FitToLabel() {
     if (!rect || !text) return;
+    RectTransform* lrt = text->rectTransform();
+    const bool ownRect = lrt && lrt != rect.get();
+    // One line when it fits; a longer notice wraps at the widest a label gets (the toast is
+    // pooled, so every notice starts from one line).
+    text->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
     Vector2 label = text->preferredSize();
+    if (ownRect && label.x > MAX_LABEL_WIDTH) {
+        text->horizontalOverflow = engine::Text::HorizontalWrapMode::Wrap;
+        lrt->SetSizeDelta({MAX_LABEL_WIDTH, label.y});
+        label = {MAX_LABEL_WIDTH, text->preferredHeight()};
+    }
     rect->SetSizeDelta({label.x + PADDING, label.y + PADDING});
-    if (auto* lrt = text->rectTransform(); lrt && lrt != rect.get())
-        lrt->SetSizeDelta({label.x, label.y});
+    if (ownRect) lrt->SetSizeDelta({label.x, label.y});
+    if (auto* bg = background.get()) {
+        const Vector2 d = bg->sizeDelta();
+        bg->SetSizeDelta({d.x, std::max(STRIP_HEIGHT, label.y + 3 * PADDING)});
+    }
 }
 
 void Toast::Finish() {
@@ -85,39 +132,6 @@ void Toast::Finish() {
     if (manager) manager->backToCache(gameObject());
     if (done) done();
 }
-
-namespace {
-
-// The strip of "art/ui/toast" (520 x 96) cut in three and laid over the toast's rectangle: the
-// left cap with the notice mark, a middle that stretches with the text and the right cap. The
-// middle reaches a little under both caps, so no hairline of the screen shows between pieces.
-constexpr float STRIP_HEIGHT = 96;  // canvas units, the art's own height
-constexpr float LEFT_CAP = 100;     // art units: the round end and the mark
-constexpr float RIGHT_CAP = 48;
-constexpr float ART_WIDTH = 520;
-constexpr float REACH_LEFT = 84;   // canvas units the strip reaches left of the toast (the mark)
-constexpr float REACH_RIGHT = 36;  // and right of it (the round end)
-constexpr float OVERLAP = 2;
-
-Image* Piece(const char* name, RectTransform* strip, const TexturePtr& tex, Rect region) {
-    Image* img = ScreenKit::NewImage(name, strip, "", {0, 0});
-    if (tex) {
-        img->SetSprite(Sprite::Create(tex, region));
-    } else {
-        img->color = ScreenKit::INK.WithAlpha(0.92f);
-    }
-    img->raycastTarget = false;
-    return img;
-}
-
-void Place(Image* img, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax) {
-    RectTransform* rt = img->rectTransform();
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetOffsetMin(offsetMin);
-    rt->SetOffsetMax(offsetMax);
-}
-
-}  // namespace
 
 void Toast::RegisterTemplate() {
     Templates::Register(ToastManager::TEMPLATE_NAME, [](Transform* parent) {
@@ -146,6 +160,7 @@ void Toast::RegisterTemplate() {
         auto* toast = root->gameObject()->AddComponent<Toast>();
         toast->text = label;
         toast->rect = root;
+        toast->background = strip;
         return root->gameObject();
     });
 }

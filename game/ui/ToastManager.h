@@ -1,6 +1,7 @@
 #pragma once
-// Toasts: one-line notices that rise a little under the scene's ToastHolder and go away by
-// themselves after 2.5 s ("Đã thêm vào danh sách yêu thích", "no ad available", ...).
+// Toasts: short notices that rise a little under the scene's ToastHolder and go away by
+// themselves after 2.5 s ("Đã thêm vào danh sách yêu thích", "no ad available", ...). A notice
+// wider than MAX_LABEL_WIDTH wraps onto more lines instead of running off the screen.
 //
 //   ToastManager::Instance()->showToast("Không có quảng cáo", false, [] { ... gone ... });
 //
@@ -48,9 +49,12 @@ public:
     static constexpr float RISE = 50;            // canvas units the toast rises
     static constexpr float RISE_SECONDS = 2.5f;  // how long it is on screen
     static constexpr float PADDING = 10;         // canvas units around the label
+    // The widest a label gets (canvas units): the strip's caps still fit on a 1080 screen.
+    static constexpr float MAX_LABEL_WIDTH = 880;
 
     engine::Ref<engine::Text> text;
     engine::Ref<engine::RectTransform> rect;
+    engine::Ref<engine::RectTransform> background;  // optional: grows with a wrapped label
     std::string infoText;
     float startPosition = -400;  // anchored y where every toast starts (canvas units)
 

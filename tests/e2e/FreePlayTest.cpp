@@ -29,6 +29,7 @@
 #include "game/ui/songlist/LevelSelectScene.h"
 #include "game/ui/songlist/MainUI.h"
 #include "tests/e2e/E2eProgram.h"
+#include "tests/e2e/SongListSteps.h"
 
 namespace {
 
@@ -36,13 +37,18 @@ using brindle::GameStatic;
 using brindle::ListSongController;
 using brindle::MainUI;
 using brindle::SongUI;
+using e2e::Cell;
+using e2e::List;
+using e2e::OpenSongList;
+using e2e::PlayAndComeBack;
 using e2e::Played;
 using e2e::Program;
+using e2e::Rows;
+using e2e::Screen;
 using Ids = std::vector<std::string>;
 using LSC = ListSongController;
 
 constexpr const char* kSuite = "free-play";
-constexpr const char* kLevelSelect = brindle::LEVEL_SELECT_SCENE_NAME;
 // "dem" finds "Đêm Vũ Hội Đom Đóm" by its name, the online "Chuyến Tàu Đêm Cuối", and
 // "Bình Minh Vô Tận" by its singer "Đom Đóm Đêm".
 const std::string kFound = "oc-buou_dem-vu-hoi-dom-dom";
@@ -50,22 +56,6 @@ const std::string kOnline = "song-bien_chuyen-tau-dem-cuoi";
 const std::string kBySinger = "dom-dom-dem_binh-minh-vo-tan";
 const std::string kOpenedByStars = "be-soc-nau_chiec-xe-dap-xanh";  // the first locked song
 
-LSC& List() {
-    return *LSC::Current();
-}
-MainUI& Screen() {
-    return *engine::FindObjectOfType<MainUI>();
-}
-Ids Rows() {
-    Ids ids;
-    for (const auto& s : List().listSongs) ids.push_back(s->id);
-    return ids;
-}
-SongUI* Cell(const std::string& id) {
-    for (auto* c : engine::FindObjectsOfType<SongUI>())
-        if (c->songID == id && c->dataIndex >= 0) return c;
-    return nullptr;
-}
 int StarsShown(const SongUI& cell) {
     int n = 0;
     for (const auto& s : cell.Stars) n += s->activeSelf() ? 1 : 0;
@@ -75,26 +65,6 @@ std::string BestShown(const SongUI& cell) {
     const brindle::HighScore* best = cell.highScore.get();
     if (!best || !best->gameObject()->activeInHierarchy()) return "";
     return best->text ? best->text->text : "";
-}
-
-// Opens the song list from the entry screen, the way a returning player does.
-bool OpenSongList(Program& p) {
-    if (!p.Press("StartButton") || !p.UntilScene(brindle::MODE_SELECT_SCENE)) return false;
-    if (!p.Press("FreePlayButton") || !p.UntilScene(kLevelSelect)) return false;
-    return p.Until([] { return LSC::Current() && !List().scroller->IsTweening(); });
-}
-
-// Plays the song that starts from the list and comes back to it, closing the unlock panel of
-// whatever the result opened. Returns the song played.
-Played PlayAndComeBack(Program& p, std::vector<Played>& played) {
-    EXPECT_TRUE(p.UntilScene(brindle::GAME_SCENE)) << Program::State();
-    const size_t before = played.size();
-    EXPECT_TRUE(p.Play([] { return Program::Active() == kLevelSelect; }, played))
-        << Program::State();
-    EXPECT_TRUE(p.UntilScene(kLevelSelect));
-    p.h().StepSeconds(1);  // the overlay gone, the panel grown
-    EXPECT_EQ(played.size(), before + 1);
-    return played.empty() ? Played{} : played.back();
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ constexpr float POPUP_HEADER_BORDER = 110;  // and of its header band
 constexpr float HEADER_FROM_TOP = 62;       // the title's centre under the panel's top
 constexpr Vector2 BALL_CELL{200, 290};
 constexpr Vector2 BALL_SPACING{24, 30};
+const Color PORTRAIT_PLATE = Color::FromBytes(0xd9, 0xd0, 0xf2);
 const char* const DEFAULT_PLAYER_ICON = "art/characters/icon_bim";
 const char* const DEFAULT_OPPONENT_ICON = "art/characters/icon_papa";
 
@@ -75,7 +76,8 @@ Portrait BuildPortrait(const char* name, Transform* parent, float x, const char*
     SongListKit::Place(b->rectTransform(), {x, 0});
     p.slot = b->rectTransform();
     p.mark = SongListKit::Disc("Selected", p.slot, PORTRAIT + 12, ScreenKit::GOLD)->gameObject();
-    SongListKit::Disc("Plate", p.slot, PORTRAIT - 4, ScreenKit::INK);
+    // A light plate: the locked opponent's black silhouette must read on it.
+    SongListKit::Disc("Plate", p.slot, PORTRAIT - 4, PORTRAIT_PLATE);
     p.face = ScreenKit::NewImage("Portrait", p.slot, art, {PORTRAIT - 14, PORTRAIT - 14});
     p.face->raycastTarget = false;
     p.face->preserveAspect = true;
@@ -98,7 +100,7 @@ GameObject* StoreKit::BuildSwapCharacterSelect(Transform* parent) {
                                              {SWAP_PICKER_WIDTH, SWAP_PICKER_HEIGHT});
     auto* picker = root->gameObject()->AddComponent<SwapCharacterSelect>();
     Ref<SwapCharacterSelect> self = picker;
-    SongListKit::Icon("SwapIcon", root, "swap", 34, {0, 0});
+    SongListKit::Icon("SwapIcon", root, "swap", 40, {0, 0});
     Portrait mine =
         BuildPortrait("Char1Button", root, -PORTRAIT_X, DEFAULT_PLAYER_ICON,
                       SongListKit::On(self, [](SwapCharacterSelect& s) { s.SelectChar1(); }));
@@ -131,23 +133,23 @@ GameObject* StoreKit::BuildBallStorePanel(Transform* parent) {
     store->ballsPrice = StoreRules::DefaultBallPrices();
     store->numBall = StoreRules::NUM_BALL;
 
-    const Vector2 size{980, 1280};
+    const Vector2 size{980, 1080};
     Image* card =
         Popup(root, size, StoreTexts::STORE_TITLE,
               SongListKit::On(self, [](StoreController& s) { s.hideSelectedBallMenu(); }));
     Transform* p = card->transform();
     // The balance, with its diamond.
-    RectTransform* balance = ScreenKit::NewRect("Balance", p, {400, 100}, {0, 430});
+    RectTransform* balance = ScreenKit::NewRect("Balance", p, {400, 100}, {0, 340});
     SongListKit::Icon("Diamond", balance, "diamond", 86, {-70, 0});
     store->diamondText = SongListKit::Label("DiamondText", balance, "0", 72, {220, 100}, {70, 0},
                                             TextAnchor::MiddleLeft, ScreenKit::GOLD, true);
-    SongListKit::Label("Hint", p, StoreTexts::STORE_HINT, 38, {size.x - 120, 60}, {0, 340},
+    SongListKit::Label("Hint", p, StoreTexts::STORE_HINT, 38, {size.x - 120, 60}, {0, 255},
                        TextAnchor::MiddleCenter, ScreenKit::CREAM);
 
     const int rows = (store->numBall + STORE_COLUMNS - 1) / STORE_COLUMNS;
     const Vector2 gridSize{STORE_COLUMNS * BALL_CELL.x + (STORE_COLUMNS - 1) * BALL_SPACING.x,
                            rows * BALL_CELL.y + (rows - 1) * BALL_SPACING.y};
-    RectTransform* balls = ScreenKit::NewRect("Balls", p, gridSize, {0, -90});
+    RectTransform* balls = ScreenKit::NewRect("Balls", p, gridSize, {0, -120});
     auto* grid = balls->gameObject()->AddComponent<GridLayoutGroup>();
     grid->cellSize = BALL_CELL;
     grid->spacing = BALL_SPACING;

@@ -42,7 +42,7 @@ engine::Color BallTint(int ball) {
 
 constexpr int TOUCH_EFFECT_ORDER = 48;  // over the tile heads
 constexpr int BALL_EFFECT_ORDER = 47;   // under the sparks
-constexpr float BALL_SIZE = 1.3f;       // world units across as it pops
+constexpr float BALL_SIZE = 1.1f;       // world units across as it pops
 constexpr float BALL_PIXELS_PER_UNIT = 80;
 constexpr int OVERLAY_ORDER = 150;  // toasts and popups over the HUD
 
@@ -86,7 +86,7 @@ GameObject* BuildBallEffect(Transform* parent) {
     ps->startSpeedMin = ps->startSpeedMax = 0;
     ps->startSizeMin = ps->startSizeMax = BALL_SIZE;
     ps->startColor = ps->startColor2 = BallTint(ball);
-    ps->endSizeScale = 1.5f;
+    ps->endSizeScale = 1.4f;
     ps->fadeOut = true;
     ps->sortingOrder = BALL_EFFECT_ORDER;
     ps->sprite = engine::Sprite::TryLoad(StoreRules::BallSpriteName(ball), BALL_PIXELS_PER_UNIT);

@@ -78,6 +78,30 @@ TEST_F(ToastTest, TheToastIsSizedToItsLabelOnceItHasBeenLaidOut) {
     EXPECT_FLOAT_EQ(size.y, label.y + Toast::PADDING);
 }
 
+// A notice wider than the screen wraps onto a second line inside the strip, which grows with
+// it; the pooled toast shows the next short notice on one line again.
+TEST_F(ToastTest, ALongNoticeWrapsInsteadOfRunningOffTheScreen) {
+    bool done = false;
+    toasts->showToast("Nick name phải từ 5 đến 20 ký tự, vui lòng chọn nick name khác!", false,
+                      [&] { done = true; });
+    auto* toast = holder->GetComponentInChildren<Toast>();
+    h.Step(4);
+    const float oneLine = toast->text->fontSize * 2;  // canvas units: more than one line
+    engine::Vector2 size = toast->rect->sizeDelta();
+    EXPECT_LE(size.x, Toast::MAX_LABEL_WIDTH + Toast::PADDING);
+    EXPECT_GT(size.y, oneLine) << "two lines";
+    EXPECT_GE(toast->background->sizeDelta().y, size.y);
+    ASSERT_TRUE(h.StepUntil([&] { return done; }, 60 * 4));
+
+    toasts->showToast("Không có quảng cáo");
+    toast = holder->GetComponentInChildren<Toast>();
+    h.Step(4);
+    size = toast->rect->sizeDelta();
+    EXPECT_LT(size.y, oneLine);
+    EXPECT_FLOAT_EQ(size.x, toast->text->preferredWidth() + Toast::PADDING);
+    EXPECT_FLOAT_EQ(toast->background->sizeDelta().y, 96);
+}
+
 TEST_F(ToastTest, TwoToastsBothStartLowAndTheNewestIsOnTop) {
     toasts->showToast("một");
     h.Step(10);

@@ -11,6 +11,7 @@
 #include "game/progress/SwapUnlock.h"
 #include "game/progress/store/StoreTexts.h"
 #include "game/progress/store/SwapCharacterSelect.h"
+#include "game/ui/AlphaLoading.h"
 #include "game/ui/ScreenKit.h"
 #include "tests/game/progress/store/StoreFixture.h"
 
@@ -104,12 +105,15 @@ void SwapPickerTest::TapLockedOpponent(const char* ads, bool opened, const char*
     EXPECT_EQ(ShowsOpen(*picker), opened);
     EXPECT_EQ(ChoseOpponent(*picker), opened) << "watched to the end: chosen at once";
     EXPECT_EQ(brindle::SwapUnlock::IsUnlockSwap(id), opened);
+    const std::vector<std::string> toasts = Toasts();
+    h.StepSeconds(1);
+    EXPECT_EQ(brindle::AlphaLoading::Current(), nullptr) << "the ad's loading overlay is gone";
     if (toast) {
-        EXPECT_EQ(Toasts(), std::vector<std::string>{toast});
+        EXPECT_EQ(toasts, std::vector<std::string>{toast});
         EXPECT_TRUE(events->ids.empty());
         return;
     }
-    EXPECT_TRUE(Toasts().empty());
+    EXPECT_TRUE(toasts.empty());
     EXPECT_EQ(events->ids, std::vector<std::string>{"SwapCharacter:Unlock:" + id});
     // A later visit shows it open, and it is chosen without an ad.
     SwapCharacterSelect* later = Picker();
