@@ -84,17 +84,7 @@ TEST(FreePlay, SearchPlayUnlockAndFavouriteFromHomeAllKeptAfterARestart) {
         ASSERT_TRUE(p.UntilScene(brindle::HOME_SCENE));
 
         // ---- (1) the first launch is the tutorial (its story run opens the next song) ----
-        ASSERT_TRUE(p.Press("StartButton"));
-        ASSERT_TRUE(p.UntilScene(brindle::GAME_SCENE));
-        ASSERT_TRUE(p.Play(
-            [] {
-                return Program::Active() == brindle::HOME_SCENE ||
-                       Program::PlayingOtherThan("tutorial");
-            },
-            played))
-            << Program::State();
-        if (Program::Active() != brindle::HOME_SCENE) e2e::GameController::THIS->GoToHome();
-        ASSERT_TRUE(p.UntilScene(brindle::HOME_SCENE));
+        ASSERT_TRUE(e2e::PlayTheTutorialFromHome(p, played)) << Program::State();
 
         // ---- (2) mode select → free play: the all-songs tab, the notice, locked cells ----
         ASSERT_TRUE(OpenSongList(p)) << Program::State();

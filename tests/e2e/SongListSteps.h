@@ -36,6 +36,22 @@ inline brindle::SongUI* Cell(const std::string& id) {
     return nullptr;
 }
 
+// A first launch: the entry screen's start plays the tutorial (its story run goes on to the
+// next song, which is left for home). True when the tutorial was played and home is back.
+inline bool PlayTheTutorialFromHome(Program& p, std::vector<Played>& played) {
+    if (!p.Press("StartButton") || !p.UntilScene(brindle::GAME_SCENE)) return false;
+    const bool ended = p.Play(
+        [] {
+            return Program::Active() == brindle::HOME_SCENE ||
+                   Program::PlayingOtherThan("tutorial");
+        },
+        played);
+    EXPECT_TRUE(ended) << Program::State();
+    if (Program::Active() != brindle::HOME_SCENE) GameController::THIS->GoToHome();
+    return ended && p.UntilScene(brindle::HOME_SCENE) && !played.empty() &&
+           played.front().song == "tutorial";
+}
+
 // Opens the song list from the entry screen, the way a returning player does.
 inline bool OpenSongList(Program& p) {
     if (!p.Press("StartButton") || !p.UntilScene(brindle::MODE_SELECT_SCENE)) return false;

@@ -136,17 +136,7 @@ TEST(SwapAndStore, OpponentPartByAnAdPlayedSwappedABallBoughtWithDiamondsAllKept
         ASSERT_TRUE(p.UntilScene(brindle::HOME_SCENE));
 
         // ---- (1) the tutorial: three new stars, three diamonds ----
-        ASSERT_TRUE(p.Press("StartButton"));
-        ASSERT_TRUE(p.UntilScene(brindle::GAME_SCENE));
-        ASSERT_TRUE(p.Play(
-            [] {
-                return Program::Active() == brindle::HOME_SCENE ||
-                       Program::PlayingOtherThan("tutorial");
-            },
-            played))
-            << Program::State();
-        if (Program::Active() != brindle::HOME_SCENE) GameController::THIS->GoToHome();
-        ASSERT_TRUE(p.UntilScene(brindle::HOME_SCENE));
+        ASSERT_TRUE(e2e::PlayTheTutorialFromHome(p, played)) << Program::State();
         ASSERT_EQ(GameStatic::getHighScoreStar("tutorial"), 3);
         EXPECT_EQ(GameStatic::getNumDiamond(), 3);
 

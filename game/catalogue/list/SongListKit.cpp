@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr float CARD_MARGIN_X = 20;
 constexpr float CARD_MARGIN_Y = 14;
 constexpr float PANEL_BORDER = 40;  // art pixels of panel_plain's rounded edge
+constexpr float FIELD_BORDER = 40;  // likewise, for a text field
 
 // The two looks of a row's card: dimmed while locked, as drawn while unlocked.
 const Color LOCKED_TINT = Color::FromBytes(150, 140, 175);
@@ -263,6 +265,29 @@ Image* SongListKit::Icon(std::string_view name, Transform* parent, std::string_v
     img->preserveAspect = true;
     Place(img->rectTransform(), at);
     return img;
+}
+
+engine::InputField* SongListKit::NewTextField(std::string_view name, Transform* parent,
+                                              Vector2 size, std::string_view icon,
+                                              std::string_view placeholderKey, float fontSize,
+                                              int characterLimit) {
+    Image* box = Panel(name, parent, "art/ui/panel_plain", size, FIELD_BORDER);
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    field->targetGraphic = box;
+    field->characterLimit = characterLimit;
+    Icon("Icon", box->transform(), icon, size.y * 0.54f, {-size.x / 2 + 50, 0});
+    const Vector2 labelSize{size.x - 140, size.y - 24};
+    auto text = [&](const char* label, std::string_view s, Color c) {
+        engine::Text* t = Label(label, box->transform(), s, fontSize, labelSize, {30, 0},
+                                TextAnchor::MiddleLeft, c);
+        t->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
+        return t;
+    };
+    field->placeholder = ScreenKit::Say(text("Placeholder", "", ScreenKit::CREAM.WithAlpha(0.5f)),
+                                        placeholderKey);
+    field->textComponent = text("Text", "", Color::White());
+    field->SetTextWithoutNotify("");
+    return field;
 }
 
 void SongListKit::FitOneLine(engine::Text* label, const std::string& text, float fullFontSize,

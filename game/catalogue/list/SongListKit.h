@@ -17,6 +17,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
+class InputField;
 class RectTransform;
 class Text;
 class Transform;
@@ -54,6 +55,13 @@ public:
     // size is the one it is built with (kept in `fullFontSize`).
     static void FitOneLine(engine::Text* label, const std::string& text, float fullFontSize,
                            float minFontSize);
+    // A one-line text field of `size` on the plain panel: the icon "art/icons/<icon>" at its
+    // left, the typed text (rich text off) and the placeholder (the text of `placeholderKey`, in
+    // the player's language) in `fontSize`, at most `characterLimit` letters.
+    static engine::InputField* NewTextField(std::string_view name, engine::Transform* parent,
+                                            engine::Vector2 size, std::string_view icon,
+                                            std::string_view placeholderKey, float fontSize,
+                                            int characterLimit);
     // An icon "art/icons/<icon>" that lets touches through.
     static engine::Image* Icon(std::string_view name, engine::Transform* parent,
                                std::string_view icon, float size, engine::Vector2 at);

@@ -205,22 +205,10 @@ GameObject* StoreKit::BuildNicknamePanel(Transform* parent) {
                         SongListKit::On(self, [](UserUpdateController& u) { u.Hide(); }));
     Transform* p = card->transform();
 
-    Image* box = SongListKit::Panel("NameField", p, "art/ui/panel_plain", {760, 110}, 40);
-    SongListKit::Place(box->rectTransform(), {0, 110});
-    auto* field = box->gameObject()->AddComponent<InputField>();
-    field->targetGraphic = box;
-    field->characterLimit = UserUpdateController::FIELD_LIMIT;
-    SongListKit::Icon("UserIcon", box->transform(), "user", 60, {-320, 0});
-    auto text = [&](const char* name, const char* s, Color c) {
-        engine::Text* t = SongListKit::Label(name, box->transform(), s, 44, {600, 84}, {40, 0},
-                                             TextAnchor::MiddleLeft, c);
-        t->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
-        return t;
-    };
-    field->placeholder =
-        text("Placeholder", StoreTexts::NICKNAME_PLACEHOLDER, ScreenKit::CREAM.WithAlpha(0.5f));
-    field->textComponent = text("Text", "", Color::White());
-    field->SetTextWithoutNotify("");
+    InputField* field = SongListKit::NewTextField("NameField", p, {760, 110}, "user",
+                                                  StoreTexts::NICKNAME_PLACEHOLDER, 44,
+                                                  UserUpdateController::FIELD_LIMIT);
+    SongListKit::Place(field->rectTransform(), {0, 110});
     panel->inputText = field;
     SongListKit::Label("Hint", p, StoreTexts::NICKNAME_HINT, 38, {760, 60}, {0, 20},
                        TextAnchor::MiddleCenter, ScreenKit::CREAM);

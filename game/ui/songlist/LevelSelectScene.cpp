@@ -45,7 +45,8 @@ constexpr float TOGGLES_Y = -455;   // from the top edge
 constexpr float LIST_TOP = 515;     // canvas units from the top edge to the list
 constexpr float LIST_BOTTOM = 215;  // from the bottom edge: clear of the ad banner
 constexpr float SLIDER_WIDTH = 26;
-constexpr int DISC_COUNT = 4;  // art/ui/disc_0 … disc_3
+constexpr int SEARCH_LIMIT = 60;  // letters of a search key
+constexpr int DISC_COUNT = 4;     // art/ui/disc_0 … disc_3
 
 // A rectangle hung from the top (or bottom) edge of `parent`, centred horizontally.
 RectTransform* Edge(const char* name, Transform* parent, Vector2 size, float y, bool top) {
@@ -148,22 +149,10 @@ Toggle* BuildSearchToggle(const char* name, Transform* row, const char* caption,
 void BuildSearch(ListSongController* list, RectTransform* screen) {
     Ref<ListSongController> l = list;
     RectTransform* row = Edge("Search", screen, {1040, 110}, SEARCH_Y, true);
-    Image* box = SongListKit::Panel("SearchField", row, "art/ui/panel_plain", {820, 104}, 40);
-    SongListKit::Place(box->rectTransform(), {-100, 0});
-    auto* field = box->gameObject()->AddComponent<InputField>();
-    field->targetGraphic = box;
-    field->characterLimit = 60;
-    SongListKit::Icon("SearchIcon", box->transform(), "search", 56, {-360, 0});
-    auto text = [&](const char* name, const char* s, Color c) {
-        engine::Text* t = SongListKit::Label(name, box->transform(), s, 40, {680, 80}, {30, 0},
-                                             TextAnchor::MiddleLeft, c);
-        t->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
-        return t;
-    };
-    field->placeholder = ScreenKit::Say(text("Placeholder", "", ScreenKit::CREAM.WithAlpha(0.5f)),
-                                        SongListTexts::SEARCH_PLACEHOLDER);
-    field->textComponent = text("Text", "", Color::White());
-    field->SetTextWithoutNotify("");
+    InputField* field =
+        SongListKit::NewTextField("SearchField", row, {820, 104}, "search",
+                                  SongListTexts::SEARCH_PLACEHOLDER, 40, SEARCH_LIMIT);
+    SongListKit::Place(field->rectTransform(), {-100, 0});
     field->onEndEdit.AddListener([l](const std::string&) {
         if (auto* c = l.get()) c->searchSong();
     });
