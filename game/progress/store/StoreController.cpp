@@ -17,7 +17,7 @@ void StoreController::Awake() {
 
 void StoreController::Start() {
     loadBallInfo();
-    updateDiamondNum(GameStatic::getNumDiamond());
+    showSelectedBallMenu();  // made to be seen: the song list's store button made it
 }
 
 void StoreController::OnDestroy() {
