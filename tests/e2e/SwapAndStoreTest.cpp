@@ -30,7 +30,6 @@
 #include "game/progress/SwapUnlock.h"
 #include "game/progress/store/BallInfo.h"
 #include "game/progress/store/StoreController.h"
-#include "game/progress/store/StoreTexts.h"
 #include "game/progress/store/SwapCharacterSelect.h"
 #include "game/progress/store/UserUpdateController.h"
 #include "game/session/hud/GameResult.h"
@@ -49,7 +48,6 @@ using e2e::Cell;
 using e2e::GameController;
 using e2e::Played;
 using e2e::Program;
-namespace Texts = brindle::StoreTexts;
 
 constexpr const char* kSuite = "swap-and-store";
 const std::string kSong = "be-soc-nau_chiec-xe-dap-xanh";  // locked, its opponent part too
@@ -234,7 +232,8 @@ TEST(SwapAndStore, OpponentPartByAnAdPlayedSwappedABallBoughtWithDiamondsAllKept
         nick->inputText->SetText("Linh");
         ASSERT_TRUE(p.Press("ConfirmNicknameButton"));
         h.Step(10);  // the toast laid out
-        EXPECT_EQ(Toasts(), std::vector<std::string>{Texts::NICKNAME_LENGTH});
+        EXPECT_EQ(Toasts(), std::vector<std::string>{
+                                "Nick name phải từ 5 đến 20 ký tự, vui lòng chọn nick name khác!"});
         EXPECT_TRUE(p.Picture(kSuite, "04-nickname-toast"));
         nick->inputText->SetText(kNickname);
         ASSERT_TRUE(p.Press("ConfirmNicknameButton"));

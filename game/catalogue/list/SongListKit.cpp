@@ -283,8 +283,8 @@ engine::InputField* SongListKit::NewTextField(std::string_view name, Transform* 
         t->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
         return t;
     };
-    field->placeholder = ScreenKit::Say(text("Placeholder", "", ScreenKit::CREAM.WithAlpha(0.5f)),
-                                        placeholderKey);
+    field->placeholder =
+        ScreenKit::Say(text("Placeholder", "", ScreenKit::CREAM.WithAlpha(0.5f)), placeholderKey);
     field->textComponent = text("Text", "", Color::White());
     field->SetTextWithoutNotify("");
     return field;

@@ -8,6 +8,7 @@
 #include "game/progress/store/StoreController.h"
 #include "game/progress/store/StoreTexts.h"
 #include "game/session/hud/GameSounds.h"
+#include "game/util/Texts.h"
 
 namespace brindle {
 
@@ -34,9 +35,9 @@ void BallInfo::setInfo(int ballId, int ballPrice, const engine::SpritePtr& sprit
 void BallInfo::updateState(BALL_STATUS s) {
     status = s;
     if (auto* t = selectedText.get())
-        t->text = s == LOCKED     ? StoreTexts::BALL_LOCKED
-                  : s == SELECTED ? StoreTexts::BALL_SELECTED
-                                  : "";
+        t->text = s == LOCKED     ? Texts::Get(StoreTexts::BALL_LOCKED)
+                  : s == SELECTED ? Texts::Get(StoreTexts::BALL_SELECTED)
+                                  : std::string();
     SongListKit::Show(priceObj, s == LOCKED);
     SongListKit::Show(selectedMark, s == SELECTED);
 }

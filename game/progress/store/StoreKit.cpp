@@ -52,8 +52,8 @@ RectTransform* Shade(const char* name, Transform* parent) {
 Image* Popup(Transform* parent, Vector2 size, const char* title, std::function<void()> close) {
     Image* card = SongListKit::Panel("Panel", parent, "art/ui/popup", size, POPUP_BORDER);
     card->border[3] = POPUP_HEADER_BORDER;
-    HomeArt::NewTitle("Title", card->transform(), title, 64, {size.x - 200, 100},
-                      {0, size.y / 2 - HEADER_FROM_TOP}, Color::White(), 5);
+    HomeArt::NewTitleSaying("Title", card->transform(), title, 64, {size.x - 200, 100},
+                            {0, size.y / 2 - HEADER_FROM_TOP}, Color::White(), 5);
     Button* x =
         HomeArt::NewIconButton("CloseButton", card->transform(), "art/ui/button_round_danger",
                                "close", 110, std::move(close));
@@ -143,8 +143,9 @@ GameObject* StoreKit::BuildBallStorePanel(Transform* parent) {
     SongListKit::Icon("Diamond", balance, "diamond", 86, {-70, 0});
     store->diamondText = SongListKit::Label("DiamondText", balance, "0", 72, {220, 100}, {70, 0},
                                             TextAnchor::MiddleLeft, ScreenKit::GOLD, true);
-    SongListKit::Label("Hint", p, StoreTexts::STORE_HINT, 38, {size.x - 120, 60}, {0, 255},
-                       TextAnchor::MiddleCenter, ScreenKit::CREAM);
+    ScreenKit::Say(SongListKit::Label("Hint", p, "", 38, {size.x - 120, 60}, {0, 255},
+                                      TextAnchor::MiddleCenter, ScreenKit::CREAM),
+                   StoreTexts::STORE_HINT);
 
     const int rows = (store->numBall + STORE_COLUMNS - 1) / STORE_COLUMNS;
     const Vector2 gridSize{STORE_COLUMNS * BALL_CELL.x + (STORE_COLUMNS - 1) * BALL_SPACING.x,
@@ -210,11 +211,13 @@ GameObject* StoreKit::BuildNicknamePanel(Transform* parent) {
                                                   UserUpdateController::FIELD_LIMIT);
     SongListKit::Place(field->rectTransform(), {0, 110});
     panel->inputText = field;
-    SongListKit::Label("Hint", p, StoreTexts::NICKNAME_HINT, 38, {760, 60}, {0, 20},
-                       TextAnchor::MiddleCenter, ScreenKit::CREAM);
+    ScreenKit::Say(SongListKit::Label("Hint", p, "", 38, {760, 60}, {0, 20},
+                                      TextAnchor::MiddleCenter, ScreenKit::CREAM),
+                   StoreTexts::NICKNAME_HINT);
     Button* confirm = HomeArt::NewButton(
-        "ConfirmNicknameButton", p, "art/ui/button_good", StoreTexts::NICKNAME_CONFIRM, {480, 150},
+        "ConfirmNicknameButton", p, "art/ui/button_good", "", {480, 150},
         SongListKit::On(self, [](UserUpdateController& u) { u.UpdateUserName(); }));
+    ScreenKit::Say(confirm, StoreTexts::NICKNAME_CONFIRM);
     SongListKit::Place(confirm->rectTransform(), {0, -190});
     return root->gameObject();
 }

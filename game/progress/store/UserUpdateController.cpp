@@ -8,6 +8,7 @@
 #include "game/progress/StoreRules.h"
 #include "game/progress/store/StoreTexts.h"
 #include "game/util/StringUtils.h"
+#include "game/util/Texts.h"
 
 namespace brindle {
 
@@ -50,7 +51,7 @@ std::string UserUpdateController::SuggestedName(const std::string& playerID) {
         ++letters;
         i = next;
     }
-    return StoreTexts::PLAYER_PREFIX + start;
+    return Texts::Format(StoreTexts::NICKNAME_SUGGESTED, {start});
 }
 
 void UserUpdateController::UpdateUserName() {

@@ -13,7 +13,6 @@
 #include "game/progress/StoreRules.h"
 #include "game/progress/store/BallInfo.h"
 #include "game/progress/store/StoreController.h"
-#include "game/progress/store/StoreTexts.h"
 #include "tests/game/progress/store/StoreFixture.h"
 
 namespace store_test {
@@ -22,7 +21,6 @@ namespace {
 using brindle::BallInfo;
 using brindle::GameStatic;
 using brindle::StoreController;
-namespace Texts = brindle::StoreTexts;
 
 class BallStoreTest : public StoreTest {
 protected:
@@ -77,7 +75,7 @@ TEST_F(BallStoreTest, EveryCellShowsItsRealStatus) {
 TEST_F(BallStoreTest, TapsBuyAndSelectAndAreStoredAtOnce) {
     engine::Prefs::SetInt(brindle::PrefKeys::NUM_DIAMOND, 7);
     ASSERT_NE(Open(), nullptr);
-    EXPECT_EQ(Shown(0), Texts::BALL_SELECTED);
+    EXPECT_EQ(Shown(0), "Selected");
 
     // Tapping the selected ball again changes nothing.
     ASSERT_TRUE(Press("BallSelected0"));

@@ -8,8 +8,8 @@
 #include "engine/io/Prefs.h"
 #include "engine/ui/InputField.h"
 #include "game/progress/GameStatic.h"
-#include "game/progress/store/StoreTexts.h"
 #include "game/progress/store/UserUpdateController.h"
+#include "game/util/Texts.h"
 #include "tests/game/progress/store/StoreFixture.h"
 
 namespace store_test {
@@ -17,7 +17,11 @@ namespace {
 
 using brindle::GameStatic;
 using brindle::UserUpdateController;
-namespace Texts = brindle::StoreTexts;
+
+// The game's own words, as they stand.
+constexpr const char* TOO_SHORT_OR_LONG =
+    "Nick name phải từ 5 đến 20 ký tự, vui lòng chọn nick name khác!";
+constexpr const char* SAVED = "Đã lưu nick name!";
 
 class NicknamePanelTest : public StoreTest {
 protected:
@@ -58,13 +62,32 @@ TEST_F(NicknamePanelTest, ANameOfFiveToTwentyLettersIsStoredOthersAreRefused) {
         EXPECT_EQ(GameStatic::getUserName(), c.kept);
         const bool closed = engine::FindObjectOfType<UserUpdateController>() == nullptr;
         EXPECT_EQ(closed, c.stored);
-        EXPECT_EQ(Toasts(), std::vector<std::string>{c.stored ? Texts::NICKNAME_SAVED
-                                                              : Texts::NICKNAME_LENGTH});
+        EXPECT_EQ(Toasts(), std::vector<std::string>{c.stored ? SAVED : TOO_SHORT_OR_LONG});
         if (!closed) panel->Hide();
         h.StepSeconds(4);  // the toast gone
         h.Step();
     }
     EXPECT_EQ(engine::Prefs::PendingChangeCount(), 0u) << "the name is saved at once";
+}
+
+TEST_F(NicknamePanelTest, InEnglishThePanelAndItsToastsSpeakEnglish) {
+    struct Back {
+        ~Back() { brindle::Texts::SetLanguage(brindle::Texts::DEFAULT_LANGUAGE); }
+    } back;
+    ASSERT_TRUE(brindle::Texts::SetLanguage("en"));
+    UserUpdateController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    panel->inputText->SetText("Minh");
+    ASSERT_TRUE(Press("ConfirmNicknameButton"));
+    h.Step();
+    EXPECT_EQ(Toasts(), std::vector<std::string>{
+                            "A nickname must have 5 to 20 letters, please choose another one!"});
+    h.StepSeconds(4);
+    panel->inputText->SetText("Minh Anh");
+    ASSERT_TRUE(Press("ConfirmNicknameButton"));
+    h.Step();
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"Nickname saved!"});
+    EXPECT_EQ(GameStatic::getUserName(), "Minh Anh");
 }
 
 TEST_F(NicknamePanelTest, TheFieldShowsTheStoredNameOrASuggestion) {

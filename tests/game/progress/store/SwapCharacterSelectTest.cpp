@@ -9,7 +9,6 @@
 #include "engine/ui/Graphic.h"
 #include "game/progress/LevelController.h"
 #include "game/progress/SwapUnlock.h"
-#include "game/progress/store/StoreTexts.h"
 #include "game/progress/store/SwapCharacterSelect.h"
 #include "game/ui/AlphaLoading.h"
 #include "game/ui/ScreenKit.h"
@@ -20,7 +19,6 @@ namespace {
 
 using brindle::SongRef;
 using brindle::SwapCharacterSelect;
-namespace Texts = brindle::StoreTexts;
 
 SongRef MakeSong(const std::string& id) {
     auto s =
@@ -129,11 +127,11 @@ TEST_F(SwapPickerTest, AnAdWatchedToTheEndOpensAndChoosesThePartForGood) {
 }
 
 TEST_F(SwapPickerTest, NoAdLeavesThePartLockedAndSaysSo) {
-    TapLockedOpponent("none", false, Texts::NO_ADS);
+    TapLockedOpponent("none", false, "No ads! Please try again later!");
 }
 
 TEST_F(SwapPickerTest, ASkippedAdLeavesThePartLockedAndSaysSo) {
-    TapLockedOpponent("skip", false, Texts::SKIPPED_ADS);
+    TapLockedOpponent("skip", false, "You skip ads! Finish ads to unlock character!");
 }
 
 // The list reuses the cell while the ad plays: the unlock is the song's the ad was for, and
