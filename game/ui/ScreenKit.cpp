@@ -1,6 +1,9 @@
 #include "game/ui/ScreenKit.h"
 
+#include <memory>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/io/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -124,6 +127,18 @@ engine::Text* ScreenKit::Say(engine::Text* label, std::string_view key,
 
 engine::Text* ScreenKit::Say(const Button* button, std::string_view key) {
     return Say(CaptionOf(button), key);
+}
+
+void ScreenKit::WhenSceneStands(std::function<void()> fn) {
+    if (!SceneManager::ActiveScene().empty() && !SceneManager::LoadPending()) {
+        fn();
+        return;
+    }
+    auto token = std::make_shared<EventToken>();
+    *token = SceneManager::sceneLoaded.Subscribe([fn, token](const std::string&) {
+        SceneManager::sceneLoaded.Unsubscribe(*token);
+        fn();
+    });
 }
 
 }  // namespace brindle

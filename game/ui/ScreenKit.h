@@ -7,6 +7,7 @@
 // A missing piece of art is not an error here: the image draws as a plain rounded-looking
 // panel in its own colour instead of the magenta placeholder, so a screen stays readable while
 // the content is still being authored.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,9 @@ public:
     static engine::Text* Say(engine::Text* label, std::string_view key,
                              std::vector<std::string> args = {});
     static engine::Text* Say(const engine::Button* button, std::string_view key);  // its caption
+    // Runs `fn` once the scene that is on its way has been built (at once when one stands): for
+    // console commands given at start, before the first scene.
+    static void WhenSceneStands(std::function<void()> fn);
 };
 
 }  // namespace brindle

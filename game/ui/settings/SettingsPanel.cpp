@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -35,19 +34,6 @@ engine::Ref<SettingsPanel>& OpenPanel() {
     return open;
 }
 
-// Runs `fn` once the scene that is on its way has been built (at once when one stands).
-void WhenSceneStands(std::function<void()> fn) {
-    if (!engine::SceneManager::ActiveScene().empty() && !engine::SceneManager::LoadPending()) {
-        fn();
-        return;
-    }
-    auto token = std::make_shared<engine::EventToken>();
-    *token = engine::SceneManager::sceneLoaded.Subscribe([fn, token](const std::string&) {
-        engine::SceneManager::sceneLoaded.Unsubscribe(*token);
-        fn();
-    });
-}
-
 SettingsPanel::Page PageNamed(const std::string& name) {
     if (name == "timing") return SettingsPanel::TIMING;
     if (name == "controls") return SettingsPanel::CONTROLS;
@@ -71,11 +57,11 @@ void SettingsPanel::Register() {
                                      "Open the settings: settings [sound|timing|controls|general]",
                                      [](const std::vector<std::string>& args) {
                                          const Page page = PageNamed(args.empty() ? "" : args[0]);
-                                         WhenSceneStands([page] { Open(page); });
+                                         ScreenKit::WhenSceneStands([page] { Open(page); });
                                      });
     engine::DebugConsole::AddCommand("calibrate", "Open the timing calibration and start it",
                                      [](const std::vector<std::string>&) {
-                                         WhenSceneStands([] {
+                                         ScreenKit::WhenSceneStands([] {
                                              if (CalibrationPanel* c = CalibrationPanel::Open())
                                                  c->Begin();
                                          });

@@ -2,9 +2,13 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/services/DebugConsole.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
@@ -68,8 +72,9 @@ void BuildHeader(MainUI* ui, RectTransform* screen) {
                                SongListKit::On(m, [](MainUI& u) { u.OnBackButtonClick(); }));
     SongListKit::Place(back->rectTransform(), {-450, 0});
     ui->mainMenuBack = back->gameObject();
-    // Room either side of the title for the nickname and store buttons.
-    HomeArt::NewTitleSaying("Title", header, SongListTexts::TITLE, 72, {540, 120}, {0, 0},
+    // Room either side of the title for the nickname and store buttons (560 between them; the
+    // English title fits on one line at this size).
+    HomeArt::NewTitleSaying("Title", header, SongListTexts::TITLE, 64, {560, 120}, {0, 0},
                             ScreenKit::GOLD, 7);
     Button* settings =
         HomeArt::NewIconButton("SettingsButton", header, "art/ui/button_round_primary", "settings",
@@ -351,6 +356,18 @@ void RegisterLevelSelectScene() {
     RegisterScreenTemplates();
     SongListKit::RegisterSongListTemplates();
     SceneManager::Register(LEVEL_SELECT_SCENE_NAME, BuildLevelSelectScene);
+    // For pictures and checks from the command line: --scene LevelSelect --console store.
+    for (auto [command, help, panel] :
+         {std::tuple{"store", "Open the ball store (on the song list)", MainUI::STORE_PANEL},
+          std::tuple{"nickname", "Open the nickname panel (on the song list)",
+                     MainUI::NICKNAME_PANEL}}) {
+        const std::string name = panel;
+        engine::DebugConsole::AddCommand(command, help, [name](const std::vector<std::string>&) {
+            ScreenKit::WhenSceneStands([name] {
+                if (auto* m = engine::FindObjectOfType<MainUI>()) m->OpenPanel(name);
+            });
+        });
+    }
 }
 
 void BuildLevelSelectScene() {

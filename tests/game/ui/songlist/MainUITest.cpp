@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/Settings.h"
+#include "engine/services/DebugConsole.h"
 #include "engine/services/Services.h"
 #include "engine/testing/Harness.h"
 #include "engine/testing/ScriptedInput.h"
@@ -271,6 +272,31 @@ TEST_F(MainUITest, TheStoreSeamsShowOnlyWithTheirPanels) {
     children.clear();
     for (auto* t : ui->overlay->Children()) children.push_back(t->gameObject()->name());
     EXPECT_EQ(std::count(children.begin(), children.end(), "StorePanel"), 0);
+}
+
+// For pictures from the command line (--scene LevelSelect --console store): a command given
+// before the screen stands opens its panel once it does.
+TEST_F(MainUITest, AConsoleCommandOpensThePanelOnceTheScreenStands) {
+    for (const char* name : {MainUI::STORE_PANEL, MainUI::NICKNAME_PANEL})
+        engine::Templates::Register(name, [n = std::string(name)](engine::Transform* parent) {
+            return engine::GameObject::Create(n, parent);
+        });
+    for (const char* command : {"store", "nickname"}) {
+        SCOPED_TRACE(command);
+        engine::SceneManager::LoadScene(brindle::LEVEL_SELECT_SCENE_NAME);
+        ASSERT_TRUE(engine::DebugConsole::Run(command));
+        h.Step(2);
+        ui = engine::FindObjectOfType<MainUI>();
+        ASSERT_NE(ui, nullptr);
+        EXPECT_TRUE(ui->isShowingPanel());
+    }
+    ASSERT_TRUE(engine::DebugConsole::Run("store"));  // the screen stands: at once
+    EXPECT_TRUE(ui->isShowingPanel());
+    h.Step();  // the nickname panel it replaces gone
+    std::vector<std::string> children;
+    for (auto* t : ui->overlay->Children()) children.push_back(t->gameObject()->name());
+    EXPECT_EQ(std::count(children.begin(), children.end(), MainUI::STORE_PANEL), 1);
+    EXPECT_EQ(std::count(children.begin(), children.end(), MainUI::NICKNAME_PANEL), 0);
 }
 
 }  // namespace
