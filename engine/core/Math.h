@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -143,14 +144,27 @@ inline float InverseLerp(float a, float b, float v) {
 inline bool Approximately(float a, float b, float eps = 1e-5f) {
     return std::fabs(a - b) <= eps;
 }
-inline int RoundToInt(float v) {
-    return static_cast<int>(std::lround(v));
+// Whole numbers from floats, held within int's range: converting a float beyond it is
+// undefined, and charts, settings and stored values come from outside. NaN gives 0.
+inline int ClampToInt(double v) {
+    if (!(v == v)) return 0;
+    using L = std::numeric_limits<int>;
+    if (v >= static_cast<double>(L::max())) return L::max();
+    if (v <= static_cast<double>(L::min())) return L::min();
+    return static_cast<int>(v);  // toward zero
 }
-inline int FloorToInt(float v) {
-    return static_cast<int>(std::floor(v));
+inline int RoundToInt(double v) {
+    return ClampToInt(std::round(v));  // halves away from zero
 }
-inline int CeilToInt(float v) {
-    return static_cast<int>(std::ceil(v));
+inline int FloorToInt(double v) {
+    return ClampToInt(std::floor(v));
+}
+inline int CeilToInt(double v) {
+    return ClampToInt(std::ceil(v));
+}
+// a + b, held within int's range instead of overflowing.
+inline int AddClamped(int a, int b) {
+    return ClampToInt(static_cast<double>(a) + static_cast<double>(b));
 }
 inline float MoveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -26,7 +27,8 @@ constexpr float TITLE_BAND = 126;  // canvas units of the orange band at the top
 constexpr float RING = 220;        // countdown ring diameter, canvas units
 
 std::string Seconds(double s) {
-    return std::to_string(static_cast<int>(std::ceil(std::max(0.0, s) - 1e-6)));
+    // Durations are settings: any number of seconds reads as a whole number.
+    return std::to_string(Mathf::CeilToInt(std::max(0.0, s) - 1e-6));
 }
 
 Text* Label(std::string_view name, Transform* parent, std::string_view text, float size,

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/io/Prefs.h"
@@ -168,11 +169,11 @@ SongRef LevelController::PreviousSong() {
 }
 
 void LevelController::AddScore(int scoreAdd) {
-    currentScore += scoreAdd;
+    currentScore = engine::Mathf::AddClamped(currentScore, scoreAdd);
     SongRef song = GetCurrentSong();
     if (!song) return;
     if (song->week == currenScoreWeek) {
-        weekScore += scoreAdd;
+        weekScore = engine::Mathf::AddClamped(weekScore, scoreAdd);
     } else {
         currenScoreWeek = song->week;
         weekScore = scoreAdd;

@@ -26,7 +26,7 @@ void TimeCountDown::Awake() {
 }
 
 void TimeCountDown::Start() {
-    if (time > 0) StartRun(static_cast<int>(time), callback_, ticker_);
+    if (time > 0) StartRun(engine::Mathf::ClampToInt(time), callback_, ticker_);
 }
 
 void TimeCountDown::Update() {
@@ -39,7 +39,7 @@ void TimeCountDown::Update() {
     double now = engine::Time::realtimeSinceStartupAsDouble();
     if (now - lastRealTime_ < updateInterval) return;
     time -= static_cast<float>(now - lastRealTime_);
-    int shown = static_cast<int>(std::ceil(time));
+    int shown = engine::Mathf::CeilToInt(time);
     if (shown < lastReported_) {
         lastReported_ = shown;
         if (auto tick = ticker_) tick(shown);
@@ -53,7 +53,7 @@ void TimeCountDown::end() {
 }
 
 std::string TimeCountDown::Label() const {
-    int seconds = static_cast<int>(std::ceil(time));
+    int seconds = engine::Mathf::CeilToInt(time);
     std::string value =
         isTimeFormat ? CommonFunction::getTimeFromSecond(seconds) : std::to_string(seconds);
     return prefixTxt + value + endTxt;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ public:
 
     void StartRun(int cdTime, std::function<void(bool)> callback, std::function<void(int)> ticker);
     void Stop() { running_ = false; }  // no callback
-    int GetTime() const { return static_cast<int>(time); }
+    int GetTime() const { return engine::Mathf::ClampToInt(time); }
     void setText(const std::string& s);
     void setUpdateTextFlag(bool on) { updateText_ = on; }
     bool isRunning() const { return running_; }

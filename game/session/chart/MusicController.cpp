@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/progress/GameConfig.h"
@@ -26,7 +27,8 @@ bool MusicController::BeatDue(float clock, float delay, float period, int& index
     // Counted on the delayed clock: counting on the clock itself would skip the next beat
     // whenever the delay is longer than a beat (above 266 bpm) or a stall ends between a
     // beat and its delayed time.
-    index = static_cast<int>(std::trunc(late / period)) + 1;
+    // The tempo comes from the chart: a huge one makes the count pass int's range.
+    index = engine::Mathf::ClampToInt(std::trunc(static_cast<double>(late) / period) + 1.0);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Haptics.h"
@@ -235,7 +236,7 @@ void GameController::MissNote(int health) {
 }
 
 void GameController::updateScore(int add) {
-    score += add;
+    score = engine::Mathf::AddClamped(score, add);  // a chart's hold can be worth any amount
     if (gameUI) gameUI->UpdateScoreInfo();
 }
 

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Math.h"
 #include "game/progress/GameConfig.h"
 #include "game/session/chart/LevelData.h"
 #include "game/util/CommonFunction.h"
@@ -130,9 +131,10 @@ std::string ScoreInfoText(const std::string& singer, const std::string& songName
 std::string SpeedText(float speedTenths) {
     // Speeds are authored in tenths; round to hundredths of the shown value so 15 reads 1.5,
     // not 1.4999999.
-    const long h = std::lround(static_cast<double>(speedTenths) * 10.0);
+    // A song's speed comes from the song list (the server's too): held within int's range.
+    const int h = engine::Mathf::RoundToInt(static_cast<double>(speedTenths) * 10.0);
     const std::string sign = h < 0 ? "-" : "";
-    return Texts::Format("result.speed", {sign + Hundredths(static_cast<int>(std::labs(h)))});
+    return Texts::Format("result.speed", {sign + Hundredths(h < 0 ? -std::max(h, -INT32_MAX) : h)});
 }
 
 std::string HighScoreText(int best) {

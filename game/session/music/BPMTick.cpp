@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "game/util/UITick.h"
 
@@ -39,7 +40,7 @@ void BPMTick::Update() {
     if (bpm <= 0) return;  // no tempo, no beat (and no division by zero)
     const float period = 60.0f / static_cast<float>(bpm);  // seconds per beat
     if (time > period * static_cast<float>(beatIndex)) {
-        beatIndex = static_cast<int>(std::trunc(time / period)) + 1;
+        beatIndex = engine::Mathf::ClampToInt(std::trunc(static_cast<double>(time) / period) + 1.0);
         onBPMTick.Raise(bpm);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "game/progress/GameConfig.h"
 #include "game/session/stage/Character.h"
@@ -24,15 +25,18 @@ void Show(const engine::Ref<engine::SpriteRenderer>& r, bool on) {
 
 // ---- the arithmetic ----
 
+// Tile sizes come from the chart (a downloaded one too), so a hold can be any float: the
+// whole numbers below are held within int's range before they are used.
 int BoxBase::TileScore(bool isLong, float maxSizeTouchY, int bonus, int difficulty) {
-    if (!isLong) return bonus + 1 + difficulty;
-    const int held = static_cast<int>(std::ceil(maxSizeTouchY / GameConfig::DEFAULT_BOX_SIZE));
-    return held + bonus + difficulty;
+    const int points = engine::Mathf::AddClamped(bonus, difficulty);
+    if (!isLong) return engine::Mathf::AddClamped(points, 1);
+    const int held = engine::Mathf::CeilToInt(maxSizeTouchY / GameConfig::DEFAULT_BOX_SIZE);
+    return engine::Mathf::AddClamped(held, points);
 }
 
 int BoxBase::calculateLength(float size) {
-    const int units = static_cast<int>(std::ceil(size / GameConfig::DEFAULT_BOX_SIZE * 0.5f));
-    return std::clamp(units, 1, GameConfig::MAX_HEALTH_LONG_NOTE_CHANGE);
+    const int units = engine::Mathf::CeilToInt(size / GameConfig::DEFAULT_BOX_SIZE * 0.5f);
+    return std::clamp(units, 1, std::max(1, GameConfig::MAX_HEALTH_LONG_NOTE_CHANGE));
 }
 
 BoxBase::FocusMove BoxBase::DecideFocus(const FocusView& v, float minTime, float minDistance) {

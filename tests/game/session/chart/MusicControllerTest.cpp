@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +14,11 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEncode.h"
-#include "engine/testing/AudioTesting.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Files.h"
+#include "engine/testing/AudioTesting.h"
 #include "engine/testing/Harness.h"
 #include "game/progress/GameConfig.h"
 #include "game/progress/LevelController.h"
@@ -119,6 +120,10 @@ TEST(MusicControllerRules, BeatsAreDueOnTheDelayedClockOncePerPeriod) {
     EXPECT_TRUE(MusicController::BeatDue(1.0f, 0.225f, 0.5f, index)) << "after a stall";
     EXPECT_EQ(index, 2) << "beat 1 (due at 0.725) is passed, beat 2 (1.225) is still to come";
     EXPECT_FALSE(MusicController::BeatDue(100, 0.225f, MusicController::BeatPeriod(0), index));
+    // A chart's tempo can be any int: an hour into a song at 2^31 bpm the count stops at int's end.
+    index = 0;
+    EXPECT_TRUE(MusicController::BeatDue(3600, 0, MusicController::BeatPeriod(2147483647), index));
+    EXPECT_EQ(index, std::numeric_limits<int>::max());
 }
 
 TEST(MusicControllerRules, StarsEndsAndSlots) {

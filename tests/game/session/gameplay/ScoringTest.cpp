@@ -174,6 +174,8 @@ TEST_F(ScoringTest, Texts) {
     EXPECT_EQ(SpeedText(15), "Tốc độ: x1.5");
     EXPECT_EQ(SpeedText(10), "Tốc độ: x1");
     EXPECT_EQ(SpeedText(12.5f), "Tốc độ: x1.25");
+    EXPECT_EQ(SpeedText(-15), "Tốc độ: x-1.5");
+    EXPECT_EQ(SpeedText(3e38f), "Tốc độ: x21474836.47");  // a song list's speed of any size
     EXPECT_EQ(HighScoreText(1234567), "Highscore: " + CommonFunction::getNumberDot(1234567));
     EXPECT_NE(CommonFunction::getNumberDot(1234567), "1234567") << "grouped by thousands";
 }

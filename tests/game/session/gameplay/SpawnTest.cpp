@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "game/session/gameplay/PoolSceneObject.h"
 #include "game/progress/LevelController.h"
+#include "game/session/gameplay/PoolSceneObject.h"
 #include "tests/game/session/gameplay/SessionRig.h"
 
 namespace brindle::test {
@@ -128,6 +128,22 @@ TEST(Spawn, NoTileAfterTheChartsCount) {
     for (int i = 0; i < 4; ++i) rig.gc->GenerateNote();
     EXPECT_EQ(rig.gc->numBoxGen, 2);
     EXPECT_TRUE(Newest(*rig.gc)->isLastBox);
+}
+
+TEST(Spawn, AHoldLongerThanAnyIntStillCostsItsCappedHealth) {
+    // A downloaded chart may hold for 1e30 s: the tile is higher than any float and its hold
+    // units pass int's range before they are clamped (the sanitized build checks the casts).
+    SessionRig rig(ChartText({{{0.5f, 1e30f, 0, true}}}));
+    rig.gc->currentTimePlayMusic = 0.5f;
+    rig.gc->GenerateNote();
+    BoxBase* tile = Newest(*rig.gc);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->isLong());
+    rig.Play();
+    const int before = rig.bar->currentHealth;
+    ASSERT_TRUE(rig.h.StepUntil([&] { return rig.gc->missCount > 0; }, 60 * 5));
+    EXPECT_EQ(before - rig.bar->currentHealth,
+              GameConfig::MAX_HEALTH_LONG_NOTE_CHANGE * GameConfig::HEALTH_DESCREASE_AMOUNT);
 }
 
 TEST(Pool, ReusesLiveObjectsOnceEach) {

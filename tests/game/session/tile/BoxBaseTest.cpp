@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -92,8 +93,14 @@ TEST(BoxBaseRules, ScoresAndHoldUnits) {
     struct Units {
         float size;
         int units;
-    } units[] = {{0, 1}, {1.6f, 1}, {3.2f, 1}, {4.0f, 2}, {6.4f, 2}, {8.0f, 3}, {20, 3}};
+    } units[] = {{0, 1},  {1.6f, 1},  {3.2f, 1},     {4.0f, 2},   {6.4f, 2}, {8.0f, 3},
+                 {20, 3}, {1e30f, 3}, {INFINITY, 3}, {-1e30f, 1}, {NAN, 1}};
     for (const auto& u : units) EXPECT_EQ(BoxBase::calculateLength(u.size), u.units) << u.size;
+
+    // A hold from a downloaded chart can be any float: its points stop at int's end.
+    EXPECT_EQ(BoxBase::TileScore(true, 1e30f, 5, 2), std::numeric_limits<int>::max());
+    EXPECT_EQ(BoxBase::TileScore(true, INFINITY, 5, 2), std::numeric_limits<int>::max());
+    EXPECT_EQ(BoxBase::TileScore(true, NAN, 5, 2), 7);
 
     EXPECT_FALSE(BoxBase::IsLongNote(2, 2.79f));
     EXPECT_TRUE(BoxBase::IsLongNote(1, 2.8f));
