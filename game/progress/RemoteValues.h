@@ -1,6 +1,7 @@
 #pragma once
 // How a remote configuration value (always a string) becomes a field value. Anything that is
-// not exactly a value of the field's kind gives none, and the field keeps what it had.
+// not exactly a value of the field's kind gives none, and the field keeps what it had. Charts
+// read their numbers written as text with ParseFloat too.
 #include <optional>
 #include <string_view>
 

@@ -107,6 +107,9 @@ bool LevelData::LoadFromText(std::string_view text, const std::string& fileName)
             break;
     }
     loadFailed = r.status != Status::Ok;
+    if (r.notNumbers)
+        engine::Log::Warningf("Chart {}: {} values written as text that is not a number read as 0",
+                              fileName, r.notNumbers);
     if (r.droppedGroups || r.droppedRows || r.droppedSegments)
         engine::Log::Warningf(
             "Chart {}: dropped {} note groups without notes, {} empty rows and {} empty segments",

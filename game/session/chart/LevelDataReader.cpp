@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/io/Json.h"
 #include "game/progress/GameConfig.h"
+#include "game/progress/RemoteValues.h"
 
 namespace brindle {
 namespace {
@@ -86,6 +88,15 @@ T As(const json& v) {
     return r ? std::move(*r) : T{};
 }
 
+// A group's times, lengths and speed are read as numbers however they are written: charts from
+// some tools write them as text ("1.25"). Text that is no number reads 0 and is counted.
+float AsNumber(const json& v, int& notNumbers) {
+    if (!v.is_string()) return As<float>(v);
+    if (auto f = RemoteValues::ParseFloat(v.get_ref<const std::string&>())) return *f;
+    ++notNumbers;
+    return 0;
+}
+
 // Charts from older tools wrote flags as 0/1.
 bool AsFlag(const json& v) {
     if (v.is_boolean()) return v.get<bool>();
@@ -151,7 +162,7 @@ public:
             d_.scoreStar3 = GameConfig::SCORE_STAR_3;
         }
         auto stars = [&](float ratio) {
-            return static_cast<int>(std::floor(ratio * static_cast<float>(d_.numNote)));
+            return engine::Mathf::FloorToInt(static_cast<double>(ratio) * d_.numNote);
         };
         d_.numberNoteStar1 = stars(GameConfig::NUMBER_NOTE_STAR_1_RATIO);
         d_.numberNoteStar2 = stars(GameConfig::NUMBER_NOTE_STAR_2_RATIO);
@@ -221,7 +232,7 @@ private:
                 seg_.endTime = As<int>(v);
                 break;
             case Key::speed:
-                seg_.speed = As<float>(v);
+                seg_.speed = AsNumber(v, result_.notNumbers);
                 break;
             case Key::offset_time:
                 seg_.offsetTime = As<int>(v);
@@ -248,13 +259,13 @@ private:
                 group_.mustHitSection = AsFlag(v);
                 break;
             case Key::length:
-                group_.length = As<float>(v);
+                group_.length = AsNumber(v, result_.notNumbers);
                 break;
             case Key::size_y:
                 group_.size_y = As<float>(v);
                 break;
             case Key::start_time:
-                group_.start_time = As<float>(v);
+                group_.start_time = AsNumber(v, result_.notNumbers);
                 break;
             case Key::notes:
                 group_.notes.clear();

@@ -211,6 +211,31 @@ TEST(LevelData, OddValuesReadLikeADocumentWould) {
     EXPECT_EQ(g.notes[1].offsetTime, 0);
 }
 
+TEST(LevelData, TimesLengthsAndSpeedsWrittenAsTextAreNumbers) {
+    // A group's length and start time, and the speed it carries, are read as numbers however
+    // they are written; text that is no number reads 0, with one warning for the whole chart.
+    engine::LogCapture log;
+    LevelData d = FromText(R"({"num_note": 3, "track_1": [{"speed": " 1.5 ", "notes": [
+        [{"note_id": 0, "length": "1.25", "start_time": "2", "notes": [{}]}],
+        [{"note_id": 1, "length": "-0.5e1", "start_time": 3.5, "notes": [{}]}],
+        [{"note_id": 2, "length": "long", "start_time": "soon", "notes": [{}]}]]}]})");
+    ASSERT_FALSE(d.loadFailed);
+    ASSERT_EQ(d.RowCount(), 3u);
+    const auto& rows = d.listSegments[0].listNotes;
+    EXPECT_FLOAT_EQ(rows[0][0].length, 1.25f);
+    EXPECT_FLOAT_EQ(rows[0][0].start_time, 2.0f);
+    EXPECT_FLOAT_EQ(rows[0][0].speed, 1.5f);
+    EXPECT_FLOAT_EQ(rows[1][0].length, -5.0f);
+    EXPECT_FLOAT_EQ(rows[2][0].length, 0.0f);
+    EXPECT_FLOAT_EQ(rows[2][0].start_time, 0.0f);
+    int warnings = 0;
+    for (const auto& e : log.Entries())
+        if (e.level == LogLevel::Warning && e.message.find("not a number") != std::string::npos)
+            ++warnings;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "2 values"));
+}
+
 TEST(LevelData, ParsedChartDocumentHasLongKeysAndUntouchedValues) {
     auto j = LevelData::ParseChartJson(R"({"a1": "a1", "x": {"h1": [{"o1": "e1", "e1x": 1e1}]}})");
     ASSERT_TRUE(j);
