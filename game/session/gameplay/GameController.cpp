@@ -522,7 +522,10 @@ void GameController::FillResult(const std::string& outcome) {
     // A later "home" does not hide how the attempt itself ended.
     if (outcome != "home" || r.outcome == "playing") r.outcome = outcome;
     r.score = score;
-    r.stars = getGameStar(score);
+    // A session that never played (its chart failed, or it was left before the tiles moved)
+    // earned nothing, whatever an empty chart's thresholds of 0 would say.
+    const bool played = !failedToLoad_ && clock_.movingTime() > 0;
+    r.stars = played ? getGameStar(score) : 0;
     r.accuracy = GetAccuracy();
     r.judgements = judgementCounts;
     r.misses = missCount;

@@ -250,6 +250,14 @@ public:
     void GoToHome() override;
     void gameOver() override;
     void ReloadScene() override;
+    // The attempt's score goes into the run once, whichever way it ends: the song finished,
+    // the song lost (at once, so the replay screen's "Về menu", a retry, game over or the app
+    // closing all find it counted), or left from the pause popup. The store is backed up
+    // then. Not for a song that could not be loaded.
+    void CountSessionScore() override;
+    bool sessionScoreCounted() const override { return scoreCounted_; }
+    // Playing, or counting in (a pause there holds the count-in).
+    bool sessionCanPause() const override;
 
     // ---- flow (GameControllerFlow.cpp) ----
     engine::Routine RunStartAnimation();
@@ -259,9 +267,6 @@ public:
     engine::Routine playPreGame(bool isPause);
     engine::Routine StartGameCor(float ms, bool isPause);
     void EndSong();
-    // Adds the session's score to the run and the bests, once per session (a finished song's at
-    // its end, before any panel shows), and backs the store up.
-    void StoreScore();
     void PreGameOver();
     void NextLevel();
     void PreviousLevel();
@@ -303,10 +308,10 @@ private:
     bool musicStarted_ = false;  // the song's audio has been started (it may be paused)
     bool failedToLoad_ = false;
     bool sessionOver_ = false;
-    bool scoreStored_ = false;  // StoreScore has run
     bool pausedByApp_ = false;  // the background paused it: coming back resumes
     bool leaving_ = false;      // the next scene is on its way
     bool goingHome_ = false;
+    bool scoreCounted_ = false;       // the attempt's score is in the level state (and backed up)
     engine::Coroutine startRoutine_;  // the running StartGameCor
     engine::Coroutine preGameRoutine_;
     std::vector<engine::EventToken> beatTokens_;

@@ -157,9 +157,13 @@ engine::Routine GameController::StartGameCor(float ms, bool isPause) {
 
 // ---- pause ----
 
-void GameController::PauseGame() {
+bool GameController::sessionCanPause() const {
     const bool countingIn = gameState == PREPARING && isStartGame && !failedToLoad_;
-    if (gameState != PLAYING && !countingIn) return;
+    return gameState == PLAYING || countingIn;
+}
+
+void GameController::PauseGame() {
+    if (!sessionCanPause()) return;
     gameState = PAUSE;
     if (startRoutine_) StopCoroutine(startRoutine_);
     if (preGameRoutine_) StopCoroutine(preGameRoutine_);
@@ -207,7 +211,7 @@ void GameController::EndSong() {
     if (const LevelController* level = LevelController::ins();
         level && level->gameMode == LevelController::GameMode::FreePlay)
         GameStatic::UnlockSongsByStars(songID, stars);
-    StoreScore();
+    CountSessionScore();  // before the result panel: a quit while it is up loses nothing
     if (!mapData || mapData->listEndAnimation.empty()) {
         isFinishAnim = true;
         ShowSongResult([this] { NextLevel(); });
@@ -252,19 +256,12 @@ void GameController::ShowSongResult(std::function<void()> next) {
     panel->ShowPlayer(GameStatic::getUserName(), diamondsEarned);
 }
 
-void GameController::StoreScore() {
-    if (scoreStored_) return;
-    scoreStored_ = true;
-    if (LevelController* level = LevelController::ins()) level->AddScore(score);
-    engine::Prefs::Backup();
-}
-
 void GameController::NextLevel() {
     if (leaving_) return;
     gameState = PRE_GAME_OVER;
     SendProgression(static_cast<int>(engine::ProgressionStatus::Complete));
-    StoreScore();  // at the song's end already, unless the song was skipped
     LevelController* level = LevelController::ins();
+    CountSessionScore();  // at the song's end already, unless the song was skipped
     FillResult("end");
     if (!sessionOver_) {
         sessionOver_ = true;
@@ -288,7 +285,7 @@ void GameController::PreviousLevel() {
     gameState = PRE_GAME_OVER;
     LevelController* level = LevelController::ins();
     if (!level) return;
-    StoreScore();
+    CountSessionScore();
     if (level->currentSongId > 0 && level->PreviousSong()) {
         leaving_ = true;
         engine::Ref<AlphaLoading> overlay = AlphaLoading::Instance();
@@ -331,6 +328,9 @@ void GameController::PreGameOver() {
     SendProgression(static_cast<int>(engine::ProgressionStatus::Fail));
     engine::Haptics::Vibrate();
     FillResult("failed");
+    // Counted now: the replay screen shows the attempt's best, and every way on from it (a
+    // retry, game over, "Về menu", the app closing) must find the score stored.
+    CountSessionScore();
 }
 
 engine::Routine GameController::RunLoseAnimation() {
@@ -348,7 +348,7 @@ void GameController::gameOver() {
     gameState = GAME_OVER;
     if (gameUI) gameUI->ShowGameOver();
     if (auto* g = gGameOver.get()) g->SetActive(true);
-    if (LevelController* level = LevelController::ins()) level->AddScore(score);
+    CountSessionScore();
     if (auto* ads = AdsManager::ins()) ads->showBannerView();
     FillResult("gameover");
     if (!sessionOver_) {
@@ -381,10 +381,22 @@ engine::Routine GameController::GoHomeAfter(float seconds) {
 
 // ---- leaving ----
 
+void GameController::CountSessionScore() {
+    if (scoreCounted_ || failedToLoad_) return;
+    scoreCounted_ = true;
+    if (LevelController* level = LevelController::ins()) level->AddScore(score);
+    engine::Prefs::Backup();
+    if (gameUI) {
+        gameUI->RefreshBestScore();
+        gameUI->UpdateScoreInfo();
+    }
+}
+
 void GameController::GoToHome() {
     if (goingHome_) return;
     goingHome_ = true;
     leaving_ = true;
+    CountSessionScore();  // left from the pause popup: what was played counts
     if (auto* audio = AudioManager2::Instance()) {
         audio->StopBGM();
         audio->PlaySFX("gameOverEnd");

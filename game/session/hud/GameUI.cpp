@@ -7,6 +7,7 @@
 #include "engine/anim/TransformTweens.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/audio/IAudioBase.h"
@@ -75,11 +76,15 @@ void GameUI::Awake() {
 }
 
 void GameUI::Start() {
+    RefreshBestScore();
+    UpdateScoreInfo();
+}
+
+void GameUI::RefreshBestScore() {
     if (HighScore* best = bestScore.get()) {
         SongRef song = CurrentSong();
         best->RefreshInfo(song ? song->id : std::string());
     }
-    UpdateScoreInfo();
 }
 
 bool GameUI::PanelShowing() const {
@@ -91,7 +96,10 @@ bool GameUI::PanelShowing() const {
 
 void GameUI::Update() {
     if (!pauseButton) return;
-    const bool show = !PanelShowing();
+    // Only while there is something to pause: not in the opening and its conversation, nor in
+    // the end or lose sequences, where a pause would stop nothing.
+    GameUIHost* session = host();
+    const bool show = !PanelShowing() && (!session || session->sessionCanPause());
     if (pauseButton->gameObject()->activeSelf() != show) pauseButton->gameObject()->SetActive(show);
 }
 
@@ -145,8 +153,8 @@ std::string GameUI::ScoreInfo() const {
     SongRef song = CurrentSong();
     LevelController* level = LevelController::ins();
     GameUIHost* session = host();
-    const int runTotal =
-        (level ? level->currentScore : 0) + (session ? session->sessionScore() : 0);
+    const int counting = session && !session->sessionScoreCounted() ? session->sessionScore() : 0;
+    const int runTotal = engine::Mathf::AddClamped(level ? level->currentScore : 0, counting);
     return Scoring::ScoreInfoText(
         song ? song->singer : std::string(), song ? song->songName : std::string(), runTotal,
         session ? session->sessionMissCount() : 0, session ? session->sessionTilesPassed() : 0);
@@ -208,9 +216,9 @@ void GameUI::ShowAdsRewardToRevival() {
 
 void GameUI::RewardEarned() {
     GameUIHost* session = host();
-    if (LevelController* level = LevelController::ins())
-        level->AddScore(session ? session->sessionScore() : 0);
-    if (session) session->ReloadScene();
+    if (!session) return;
+    session->CountSessionScore();
+    session->ReloadScene();
 }
 
 void GameUI::RewardFailed() {

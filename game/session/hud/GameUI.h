@@ -87,8 +87,9 @@ public:
 
     void Awake() override;  // wires the buttons
     void CheckWiring(engine::Wiring& w) const override;
-    void Start() override;   // the song's best, the summary line
-    void Update() override;  // the pause button hides while a panel covers the session
+    void Start() override;  // the song's best, the summary line
+    // The pause button shows only while the session can pause and no panel covers it.
+    void Update() override;
 
     // ---- called by the session ----
     // Restarts the count-in (a running one is dropped first). Does not gate the session.
@@ -98,13 +99,15 @@ public:
     bool isCountingDown() const { return static_cast<bool>(countRoutine_); }
     // Rewrites the summary line from the level state and the session's counters.
     void UpdateScoreInfo();
+    // The best-score label reads the song's stored best again (once a score has been added).
+    void RefreshBestScore();
     // Shows the replay screen with the attempt's score and the song's best.
     void ShowReplayScreen();
     // Shows the game-over panel (the session's gameOver()).
     void ShowGameOver();
 
     // ---- button handlers ----
-    // Retry: reward earned → the attempt's score is added to the run and the song restarts;
+    // Retry: reward earned → the attempt's score is counted in the run and the song restarts;
     // no ad or skipped → game over. A second tap while the ad is up is ignored.
     void ShowAdsRewardToRevival();
     // Pauses the session; when that took, drops the count-in and shows the popup.

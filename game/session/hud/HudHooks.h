@@ -26,6 +26,13 @@ public:
     virtual void GoToHome() = 0;  // leave for Home (story) or LevelSelect (free play)
     virtual void gameOver() = 0;  // state GAME_OVER, game-over panel, score to the run
     virtual void ReloadScene() = 0;  // a new attempt at the current song
+    // Adds this attempt's score to the run (the level state, which keeps the bests), once
+    // however often it is asked; the session also does it itself whichever way it ends.
+    virtual void CountSessionScore() = 0;
+    // The attempt's score is in the run already: the summary must not show it twice.
+    virtual bool sessionScoreCounted() const { return false; }
+    // The pause button can act now (a song playing or counting in); hidden otherwise.
+    virtual bool sessionCanPause() const { return true; }
     // The session is in state PAUSE. The pause popup shows only when the pause took (a tap
     // during the opening scenes or the end of the song pauses nothing, so no popup either).
     virtual bool sessionPaused() const { return true; }

@@ -9,12 +9,12 @@
 #include "engine/core/World.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/progress/GameConfig.h"
+#include "game/progress/GameStatic.h"
 #include "game/session/hud/GameResult.h"
 #include "game/session/hud/GameUI.h"
 #include "game/session/hud/HealthBar.h"
 #include "game/session/hud/HighScore.h"
-#include "game/progress/GameConfig.h"
-#include "game/progress/GameStatic.h"
 #include "game/util/CommonFunction.h"
 #include "tests/game/session/hud/HudFixture.h"
 
@@ -121,6 +121,10 @@ TEST_F(GameUITest, PauseButtonHidesWhileAPanelIsUp) {
     ui->gameResult->hideGameResult();
     h.Step();
     EXPECT_TRUE(ui->pauseButton->gameObject()->activeSelf());
+    // Nor while the session has nothing to pause (its opening, its end or lose sequence).
+    session->canPause = false;
+    h.Step();
+    EXPECT_FALSE(ui->pauseButton->gameObject()->activeSelf());
 }
 
 TEST_F(GameUITest, SummaryLine) {
@@ -136,10 +140,16 @@ TEST_F(GameUITest, SummaryLine) {
     EXPECT_EQ(ui->textInfo->text,
               "Mây Trắng | Nắng sớm bên hiên\n Score:" + CommonFunction::getNumberDot(1234) +
                   " | Misses:1 | Accuracy:66.66%");
+    // Once the attempt is counted in the run, the run total holds it: it is not added twice.
+    LevelController::ins()->AddScore(234);
+    session->counted = true;
+    ui->UpdateScoreInfo();
+    EXPECT_NE(ui->textInfo->text.find("Score:" + CommonFunction::getNumberDot(1234)),
+              std::string::npos);
 }
 
-TEST_F(GameUITest, RetryRewardEarnedAddsTheScoreAndReloads) {
-    auto* level = hud_test::LevelWithSong(500);
+TEST_F(GameUITest, RetryRewardEarnedCountsTheScoreAndReloads) {
+    hud_test::LevelWithSong(500);
     session->score = 321;
     hud_test::FakeAds ads;
     ui->showRewardedAd = ads.Fn();
@@ -151,8 +161,7 @@ TEST_F(GameUITest, RetryRewardEarnedAddsTheScoreAndReloads) {
     EXPECT_EQ(ads.requests, 1);
     ads.reward();
     ads.skipped();  // a late second outcome changes nothing
-    EXPECT_EQ(level->currentScore, 821);
-    EXPECT_EQ(session->calls, (std::vector<std::string>{"ReloadScene"}));
+    EXPECT_EQ(session->calls, (std::vector<std::string>{"CountSessionScore", "ReloadScene"}));
 }
 
 TEST_F(GameUITest, RetryWithoutAnAdEndsTheSession) {

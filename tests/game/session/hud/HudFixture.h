@@ -14,8 +14,8 @@
 #include "engine/testing/Harness.h"
 #include "game/audio/IAudioBase.h"
 #include "game/catalogue/SongData.h"
-#include "game/session/hud/HudHooks.h"
 #include "game/progress/LevelController.h"
+#include "game/session/hud/HudHooks.h"
 #include "tests/game/support/SilentAudio.h"
 
 namespace hud_test {
@@ -78,7 +78,15 @@ public:
     void GoToHome() override { calls.push_back("GoToHome"); }
     void gameOver() override { calls.push_back("gameOver"); }
     void ReloadScene() override { calls.push_back("ReloadScene"); }
+    void CountSessionScore() override {
+        calls.push_back("CountSessionScore");
+        counted = true;
+    }
+    bool sessionScoreCounted() const override { return counted; }
+    bool sessionCanPause() const override { return canPause; }
     bool sessionPaused() const override { return pauses; }
+    bool counted = false;  // the score is in the run
+    bool canPause = true;  // playing or counting in
 
     static FakeSession* Create() {
         return engine::GameObject::Create("Session")->AddComponent<FakeSession>();

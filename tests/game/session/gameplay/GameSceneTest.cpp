@@ -1,0 +1,68 @@
+// The "Game" scene as the player meets it: what the pause button offers through the attempt,
+// what a chart that cannot be read reports. The real scene of a built-in song.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneManager.h"
+#include "engine/io/Files.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "engine/render/Screen.h"
+#include "engine/services/AdsDisplay.h"
+#include "engine/services/DebugConsole.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/ads/SimulatedAdPresenter.h"
+#include "game/audio/AudioManager2.h"
+#include "game/catalogue/Song.h"
+#include "game/progress/RemoteConfig.h"
+#include "game/session/gameplay/SessionBot.h"
+#include "game/session/stage/Dialog.h"
+#include "tests/game/session/gameplay/GameSceneRig.h"
+
+namespace brindle::test {
+namespace {
+
+bool PauseShown() {
+    GameUI* ui = GameSceneRig::ui();
+    return ui && ui->pauseButton && ui->pauseButton->gameObject()->activeInHierarchy();
+}
+
+TEST(GameScene, ThePauseButtonShowsOnlyWhileItCanPause) {
+    // The opening (curtains, no conversation here) cannot be paused: no button. The count-in
+    // and the song can. The lose sequence cannot again, until the replay screen takes over.
+    GameSceneRig rig;
+    rig.h.Step(2);
+    ASSERT_FALSE(rig.gc()->isStartGame) << "still in the opening";
+    EXPECT_FALSE(PauseShown());
+    ASSERT_TRUE(rig.Until([] { return GameSceneRig::gc()->isStartGame; }));
+    rig.h.Step(2);
+    EXPECT_TRUE(PauseShown()) << "counting in";
+    ASSERT_TRUE(rig.UntilPlaying());
+    EXPECT_TRUE(PauseShown());
+    rig.Fail();
+    rig.h.Step(2);
+    EXPECT_FALSE(PauseShown()) << "the lose sequence";
+    rig.Press(rig.ui()->pauseButton.get());
+    EXPECT_FALSE(rig.ui()->pausePopup->activeSelf());
+}
+
+TEST(GameScene, AChartThatCannotBeReadEarnsNoStars) {
+    // A song from outside the built-in list (a server song, say) whose chart is nowhere: the
+    // session says so and leaves, and reports nothing earned.
+    GameSceneRig rig(QUIET_SONG, "instant", 540, 960, [](const std::string&) {
+        auto song = std::make_shared<Song>("no-chart-here", "no-chart-here", "Không Có", "Ai Đó",
+                                           true, false, true, false);
+        LevelController::ins()->StartGame(LevelController::GameMode::FreePlay, song);
+    });
+    ASSERT_TRUE(rig.Until([] { return GameController::lastResult.outcome == "load-failed"; }));
+    EXPECT_EQ(GameController::lastResult.songId, "no-chart-here");
+    EXPECT_EQ(GameController::lastResult.stars, 0);
+    EXPECT_EQ(GameController::lastResult.score, 0);
+}
+
+}  // namespace
+}  // namespace brindle::test
