@@ -9,10 +9,21 @@
 
 namespace brindle {
 
+void DebugList::SetTargets(Targets targets) {
+    targets_ = std::move(targets);
+    if (pendingNotDie_ >= 0 && HasTargets() && targets_.setNotDie) {
+        targets_.setNotDie(pendingNotDie_ == 1);
+        pendingNotDie_ = -1;
+    }
+}
+
 void DebugList::Start() {
     for (auto& go : listTestObject)
         if (go) go->SetActive(false);
+}
 
+void DebugList::Awake() {
+    Singleton<DebugList>::Awake();
     engine::DebugConsole::AddCommand("kc", "Khong chet", [](const std::vector<std::string>& args) {
         int n = 0;
         const std::string word = args.empty() ? "" : args.front();
@@ -30,17 +41,22 @@ void DebugList::Start() {
 
 void DebugList::NotDie(int nDie) {
     if (!HasTargets() || !targets_.setNotDie) {
-        engine::Log::Warning(std::string("kc: ") + NO_TARGET);
+        engine::Log::Warning(std::string("kc: ") + NO_TARGET + " yet; the next session takes it");
+        pendingNotDie_ = nDie >= 0 ? 1 : 0;
         return;
     }
     targets_.setNotDie(nDie >= 0);
 }
 
 void DebugList::SwapCharacter() {
-    if (levelTarget_.owner && levelTarget_.flipSwapFlag) levelTarget_.flipSwapFlag();
+    const bool flipped = levelTarget_.owner && levelTarget_.flipSwapFlag;
+    if (flipped) levelTarget_.flipSwapFlag();
     // The session lends the singers' swap only while its stage (and the game statics) exist.
     if (!HasTargets() || !targets_.swapSingers) {
-        engine::Log::Warning(std::string("sc: ") + NO_TARGET);
+        if (flipped)
+            engine::Log::Info("sc: no stage to swap yet; the next session swaps by the flag");
+        else
+            engine::Log::Warning(std::string("sc: ") + NO_TARGET);
         return;
     }
     targets_.swapSingers();

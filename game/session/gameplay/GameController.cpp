@@ -29,6 +29,7 @@
 #include "game/session/hud/ImageAnimate.h"
 #include "game/session/stage/CameraFocus.h"
 #include "game/ui/AlphaLoading.h"
+#include "game/util/DebugList.h"
 
 namespace brindle {
 
@@ -110,6 +111,7 @@ void GameController::Start() {
         return;
     }
     initGame(song);
+    LendDebugTargets();
     onSizeChange(s0, s1);
     CalculateDistanceMoving();
     Replay();
@@ -123,6 +125,18 @@ void GameController::Start() {
     // A chart that could not be read would leave nothing to play: say so instead of waiting.
     if (musicController && song->hasSongData && musicController->levelData.loadFailed)
         FailToLoad("chart");
+}
+
+void GameController::LendDebugTargets() {
+    engine::Ref<GameController> self = this;
+    DebugList::SetTargets({this, [](bool on) { notDie = on; },
+                           [self] {
+                               // The stage's singers change places only while the game's
+                               // statics (the session's scene) are there.
+                               GameController* c = self.get();
+                               if (c && GameStatic::ins() && c->mapData)
+                                   c->mapData->SwapCharacter();
+                           }});
 }
 
 void GameController::OnDestroy() {

@@ -284,6 +284,9 @@ public:
 
 private:
     void DebugKeys();
+    // The debug console's "kc" (misses cost nothing) and "sc" (swap the singers) act on
+    // this session while it lives.
+    void LendDebugTargets();
     void MoveTiles(double movingAdvance);
     void SetJudgeMoment(double eventTime);  // for the touch being handled; < 0: the frame's
     // Takes an effect from `pool` (or makes one of `templateName`), plays it at `at` and gives

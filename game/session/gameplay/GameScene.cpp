@@ -28,6 +28,7 @@
 #include "game/ui/ScreenKit.h"
 #include "game/ui/ScreenTemplates.h"
 #include "game/ui/ToastManager.h"
+#include "game/util/DebugList.h"
 
 namespace brindle {
 
@@ -145,6 +146,8 @@ void GameScene::EnsureKeptObjects() {
     AdsManager::Place();
     SaveNoticeToasts::Place();
     GSRestAPI::Ensure();  // the backend transport, kept across scenes
+    // The debug console's "kc" and "sc": one kept list, whose targets each session lends.
+    DebugList::Instance();
 }
 
 GameController* GameScene::Build() {

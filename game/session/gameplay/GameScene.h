@@ -42,7 +42,8 @@ public:
     // Builds the scene's objects into the current world; returns the controller.
     static GameController* Build();
     // The objects kept across scenes that a session needs (level state with the built-in song
-    // list, remote configuration, audio manager, ad mediation), made when they are missing.
+    // list, remote configuration, audio manager, ad mediation, the debug console's command
+    // list), made when they are missing.
     static void EnsureKeptObjects();
 };
 

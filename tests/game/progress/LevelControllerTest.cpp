@@ -222,7 +222,8 @@ TEST_F(LevelControllerTest, TheSwapCommandFlipsTheFlagWithOrWithoutASession) {
     const bool before = lc->isSwapCharacter;
     engine::DebugConsole::Run("sc");
     EXPECT_EQ(lc->isSwapCharacter, !before);
-    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Warning, "sc: no target"));
+    // No session: the flag is flipped for the next one, which swaps its stage by it.
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Info, "sc: no stage to swap yet"));
     int swaps = 0;
     DebugList::SetTargets({lc, nullptr, [&] { ++swaps; }});
     engine::DebugConsole::Run("sc");

@@ -66,6 +66,10 @@ TEST_F(DebugListTest, NotDieFollowsTheSignOfItsNumber) {
     engine::DestroyImmediate(owner->gameObject());  // the session ended
     DebugConsole::Run("kc 1");
     EXPECT_FALSE(notDie.has_value());
+    // Given between sessions (or on the command line before the first): the next one takes it.
+    auto* next = engine::GameObject::Create("Next")->AddComponent<engine::Component>();
+    DebugList::SetTargets({next, [&](bool on) { notDie = on; }, nullptr});
+    EXPECT_EQ(notDie, true);
 }
 
 TEST(CustomDebugTest, LinesGoToTheDocumentAndTheLog) {

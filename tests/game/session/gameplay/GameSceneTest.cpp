@@ -64,5 +64,27 @@ TEST(GameScene, AChartThatCannotBeReadEarnsNoStars) {
     EXPECT_EQ(GameController::lastResult.score, 0);
 }
 
+TEST(GameScene, TheDebugConsoleCommandsActOnTheSession) {
+    GameSceneRig rig;
+    ASSERT_TRUE(rig.UntilPlaying());
+    GameController* gc = rig.gc();
+    ASSERT_TRUE(engine::DebugConsole::Run("kc 1")) << "a known command";
+    EXPECT_TRUE(GameController::notDie);
+    gc->MissNote(1000);  // a tile passed unhit
+    rig.h.Step();
+    EXPECT_EQ(gc->gameState, GameController::PLAYING) << "misses cost nothing";
+    ASSERT_TRUE(engine::DebugConsole::Run("kc -1"));
+    EXPECT_FALSE(GameController::notDie);
+
+    Character* me = gc->mapData->myPlayer.get();
+    Character* op = gc->mapData->opPlayer.get();
+    const bool swapped = rig.level().isSwapCharacter;
+    ASSERT_TRUE(engine::DebugConsole::Run("sc"));
+    EXPECT_NE(rig.level().isSwapCharacter, swapped);
+    EXPECT_EQ(gc->mapData->myPlayer.get(), op);
+    EXPECT_EQ(gc->mapData->opPlayer.get(), me);
+    EXPECT_FALSE(rig.h.log().Contains("no target"));
+}
+
 }  // namespace
 }  // namespace brindle::test
