@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/Resources.h"
 #include "engine/ui/UITweens.h"
+#include "game/audio/IAudioBase.h"
 
 namespace brindle {
 
@@ -95,12 +96,14 @@ void Dialog::Skip() {
     typing_ = engine::DOText(label, line.text, seconds).OnComplete([self] {
         if (Dialog* d = self.get()) d->StopTypingSound();
     });
-    if (sounds.playBGMusic) sounds.playBGMusic(TYPING_TRACK);
-    if (sounds.setBGMLoop) sounds.setBGMLoop(true);
+    if (IAudioBase* audio = IAudioBase::Current()) {
+        audio->PlayBGMusic(TYPING_TRACK);
+        audio->SetBGMLoop(true);
+    }
 }
 
 void Dialog::StopTypingSound() {
-    if (sounds.stopBGM) sounds.stopBGM();
+    if (IAudioBase* audio = IAudioBase::Current()) audio->StopBGM();
 }
 
 void Dialog::End() {
@@ -116,7 +119,7 @@ void Dialog::End() {
 
 void Dialog::OnPointerClick(engine::PointerEventData&) {
     Skip();
-    if (sounds.playSFX) sounds.playSFX(CLICK_EFFECT);
+    IAudioBase::PlaySFXIfAny(CLICK_EFFECT);
 }
 
 void Dialog::OnDestroy() {

@@ -10,10 +10,8 @@
 // feed, a blank line) are skipped.
 //
 // A tap on the box completes the line being typed, or shows the next line, or ends the
-// conversation, and clicks. While a line types the "pixelText" track loops.
-//
-// Sounds go through Dialog::sounds, which the game's audio manager fills in; a hook left empty
-// plays nothing.
+// conversation, and clicks ("clickText"). While a line types the background track "pixelText"
+// loops. Both go to the game's audio manager (IAudioBase); without one the box is silent.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,21 +26,12 @@
 
 namespace brindle {
 
-// What a conversation asks of the audio manager.
-struct DialogSounds {
-    std::function<void(const std::string& track)> playBGMusic;  // start a background track
-    std::function<void(bool isLoop)> setBGMLoop;
-    std::function<void()> stopBGM;
-    std::function<void(const std::string& effect)> playSFX;  // one-shot effect
-};
-
 class Dialog : public engine::Component, public engine::IPointerClickHandler {
 public:
     static constexpr float SECONDS_PER_LETTER = 0.05f;
     static constexpr const char* OPPONENT_SPEAKER = "dad";
     static constexpr const char* TYPING_TRACK = "pixelText";
     static constexpr const char* CLICK_EFFECT = "clickText";
-    static inline DialogSounds sounds;
 
     engine::Ref<engine::GameObject> opPlayer;  // portrait while the opponent speaks
     engine::Ref<engine::GameObject> myPlayer;  // portrait while anyone else speaks

@@ -86,5 +86,33 @@ TEST(GameScene, TheDebugConsoleCommandsActOnTheSession) {
     EXPECT_FALSE(rig.h.log().Contains("no target"));
 }
 
+TEST(GameScene, AConversationTypesToItsSoundAndClicks) {
+    // The opening conversation of a story song: while a line types, the audio manager loops
+    // the background track "pixelText"; a tap on the box clicks.
+    GameSceneRig rig("may-trang_nang-som-ben-hien");
+    Dialog* dialog = nullptr;
+    ASSERT_TRUE(rig.Until([&] {
+        dialog = engine::FindObjectOfType<Dialog>();
+        return dialog && dialog->isTyping();
+    }));
+    AudioManager2* audio = AudioManager2::Instance();
+    ASSERT_NE(audio, nullptr);
+    rig.h.Step();
+    engine::AudioSource* music = audio->audioSouceMusic.get();
+    ASSERT_TRUE(music && music->clip());
+    EXPECT_NE(music->clip()->name().find(Dialog::TYPING_TRACK), std::string::npos);
+    EXPECT_TRUE(music->loop());
+    auto effectPlaying = [audio] {
+        for (auto& channel : audio->audioSourcesSFX)
+            if (channel && channel->isPlaying()) return true;
+        return false;
+    };
+    ASSERT_FALSE(effectPlaying());
+    engine::PointerEventData tap;
+    dialog->OnPointerClick(tap);
+    EXPECT_TRUE(effectPlaying()) << "the click";
+    EXPECT_FALSE(rig.h.log().Contains(engine::LogLevel::Info, "Not found"));
+}
+
 }  // namespace
 }  // namespace brindle::test

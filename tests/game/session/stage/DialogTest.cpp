@@ -11,13 +11,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/testing/ScriptedInput.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/ScriptedInput.h"
 #include "engine/ui/UIFactory.h"
 #include "game/session/stage/Dialog.h"
 #include "game/session/stage/StageBuilder.h"
+#include "tests/game/support/SilentAudio.h"
 
 namespace brindle::test {
 namespace {
@@ -47,6 +48,17 @@ TEST(DialogLines, SpeakerAndText) {
     EXPECT_TRUE(Dialog::SplitLines("").empty());
 }
 
+class AudioLog : public SilentAudio {
+public:
+    std::vector<std::string>* sounds = nullptr;
+    void PlayBGMusic(const std::string& t) override { sounds->push_back("play " + t); }
+    void SetBGMLoop(bool on) override { sounds->push_back(on ? "loop" : "once"); }
+    void StopBGM() override { sounds->push_back("stop"); }
+    void PlaySFX(const std::string& e, const std::string& = "") override {
+        sounds->push_back("sfx " + e);
+    }
+};
+
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest() {
@@ -55,12 +67,10 @@ protected:
         Write("chat", ":dad:Hello there\n:bim:Hi!\n");  // the final line feed is no line
         Write("three", ":dad:One\n:bim:Two\n:dad:Three");
         Write("blank", "\n\n");
-        Dialog::sounds.playBGMusic = [this](const std::string& t) {
-            sounds.push_back("play " + t);
-        };
-        Dialog::sounds.setBGMLoop = [this](bool on) { sounds.push_back(on ? "loop" : "once"); };
-        Dialog::sounds.stopBGM = [this] { sounds.push_back("stop"); };
-        Dialog::sounds.playSFX = [this](const std::string& e) { sounds.push_back("sfx " + e); };
+        // The game's audio manager as the box reaches it, recording what it is asked.
+        auto* audio = engine::GameObject::Create("Audio")->AddComponent<AudioLog>();
+        audio->sounds = &sounds;
+        IAudioBase::Register(audio, audio);
 
         auto* root = engine::GameObject::Create("Dialog");
         op = engine::GameObject::Create("Op", root);
@@ -72,7 +82,6 @@ protected:
         root->SetActive(false);
     }
     ~DialogTest() override {
-        Dialog::sounds = {};
         engine::Paths::SetAssetsPath("");
         std::filesystem::remove_all(assets);
     }
