@@ -20,10 +20,14 @@ namespace brindle {
 // The judgement label effect's parts: one label object per judgement (a badge picture) and
 // the text written over it, with the colour of each judgement's text. The session's label
 // effect plays them.
+// The judgement labels: one badge per judgement carrying its word ("PERFECT") between the
+// badge's end stars, and beside the badge the PERFECT streak, " x3" (mainText, over a shadow).
 struct JudgementLabels {
-    engine::Ref<engine::GameObject> root;  // at the label position; slides with the stage
+    engine::Ref<engine::GameObject> root;  // at the label's height, centred over the lanes
     engine::Ref<engine::GameObject> gTextPerfect, gTextGood, gTextCool, gTextBad;  // hidden
-    engine::Ref<engine::TextMesh> mainText;  // the word and the streak, " x3"
+    engine::Ref<engine::TextMesh> mainText;        // the streak, " x3"
+    engine::Ref<engine::TextMesh> mainTextShadow;  // optional: the same text, dark, behind it
+    // The streak's colour for each judgement (the words take their badges' own colours).
     engine::Color colorEffectPerfect = engine::Color::White();
     engine::Color colorEffectGood = engine::Color::White();
     engine::Color colorEffectCool = engine::Color::White();

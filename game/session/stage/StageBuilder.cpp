@@ -26,6 +26,11 @@
 namespace brindle {
 namespace {
 
+// Em heights of the judgement texts, world units. The word on the 1.2-high badge and the streak
+// beside it share one size: each size a text is drawn at opens the font once more.
+constexpr float JUDGEMENT_WORD_SIZE = 0.5f;
+constexpr float JUDGEMENT_STREAK_SIZE = JUDGEMENT_WORD_SIZE;
+
 using engine::Json;
 using engine::Vector2;
 using engine::Vector3;
@@ -150,7 +155,9 @@ engine::GameObject* Portrait(engine::Transform* parent, std::string_view name, c
     return image->gameObject();
 }
 
-// The judgement labels: one badge per judgement, hidden, and the text over them.
+// The judgement labels: one badge per judgement, hidden, its word written on it in the
+// label's "color"; the streak text beside them in the label's "countColor" (white by
+// default) over a dark shadow, so it reads on any stage.
 JudgementLabels BuildJudgement(const json& j, engine::Transform* parent, const std::string& label) {
     JudgementLabels out;
     auto* root = engine::GameObject::Create("Judgement", parent);
@@ -174,17 +181,28 @@ JudgementLabels BuildJudgement(const json& j, engine::Transform* parent, const s
         auto* badge = go->AddComponent<engine::SpriteRenderer>();
         badge->SetSprite(Picture(entry, "badge", 100, label));
         badge->sortingOrder = order;
-        *slot.color = StageBuilder::ReadColor(Member(entry, "color"), engine::Color::White());
+        auto* word = engine::GameObject::Create("Word", go)->AddComponent<engine::TextMesh>();
+        word->text = slot.key;
+        word->color = StageBuilder::ReadColor(Member(entry, "color"), engine::Color::White());
+        word->characterSize = JUDGEMENT_WORD_SIZE;  // fitted between the stars when shown
+        word->bold = true;
+        word->sortingOrder = order + 1;
+        *slot.color = StageBuilder::ReadColor(Member(entry, "countColor"), engine::Color::White());
         *slot.object = go;
         go->SetActive(false);
     }
-    auto* text = engine::GameObject::Create("MainText", root);
-    auto* mesh = text->AddComponent<engine::TextMesh>();
-    mesh->sortingOrder = order + 1;
-    mesh->characterSize = 0.55f;  // world units: fits the 1.2-high badge
-    mesh->bold = true;
+    auto streak = [&](const char* name, int above) {
+        auto* mesh = engine::GameObject::Create(name, root)->AddComponent<engine::TextMesh>();
+        mesh->sortingOrder = order + above;
+        mesh->characterSize = JUDGEMENT_STREAK_SIZE;
+        mesh->bold = true;
+        mesh->anchor = engine::TextAnchor::MiddleLeft;  // grows away from the badge
+        return mesh;
+    };
+    out.mainTextShadow = streak("MainTextShadow", 1);
+    out.mainTextShadow->color = engine::Color::FromBytes(35, 25, 66).WithAlpha(0.85f);
+    out.mainText = streak("MainText", 2);
     out.root = root;
-    out.mainText = mesh;
     return out;
 }
 

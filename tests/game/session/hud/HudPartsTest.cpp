@@ -8,21 +8,27 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/testing/RenderTesting.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/progress/GameConfig.h"
+#include "game/progress/GameStatic.h"
+#include "game/session/gameplay/GameController.h"
+#include "game/session/gameplay/Scoring.h"
 #include "game/session/hud/GameSounds.h"
 #include "game/session/hud/GameUI.h"
 #include "game/session/hud/HealthBar.h"
 #include "game/session/hud/HighScore.h"
 #include "game/session/hud/ImageAnimate.h"
 #include "game/session/hud/TextScoreBonusEffect.h"
-#include "game/progress/GameConfig.h"
-#include "game/progress/GameStatic.h"
 #include "game/session/stage/MapData.h"
+#include "game/session/stage/StageBuilder.h"
 #include "game/session/tile/TapLaneFrames.h"
 #include "game/util/CommonFunction.h"
 #include "tests/game/session/hud/HudFixture.h"
@@ -159,7 +165,7 @@ TEST_F(HudPartsTest, JudgementLabelPopsHoldsAndFades) {
     engine::TextMesh* text = l.parts.mainText.get();
     l.fx->PlayEffectByState(TextScoreBonusEffect::PERFECT, " x3");
     EXPECT_EQ(l.fx->ShownLabel(), l.parts.gTextPerfect.get());
-    EXPECT_EQ(text->text, "PERFECT x3");
+    EXPECT_EQ(text->text, " x3") << "the word is the badge's own";
     EXPECT_EQ(text->color, l.parts.colorEffectPerfect);
     EXPECT_FLOAT_EQ(text->transform()->LocalScale().x, 0.5f);
     //  0     0.1        0.6         1.0 s
@@ -183,7 +189,7 @@ TEST_F(HudPartsTest, ANewJudgementReplacesTheFadingOne) {
     h.StepSeconds(0.8);  // fading
     l.fx->PlayEffectByState(TextScoreBonusEffect::GOOD, "");
     EXPECT_EQ(l.fx->ShownLabel(), l.parts.gTextGood.get());
-    EXPECT_EQ(l.parts.mainText->text, "GOOD");
+    EXPECT_EQ(l.parts.mainText->text, "");
     EXPECT_FLOAT_EQ(l.parts.mainText->color.a, 1.0f);
     h.StepSeconds(0.3);  // past the end of the first one's fade
     EXPECT_EQ(l.fx->ShownLabel(), l.parts.gTextGood.get()) << "the old sequence hid nothing";
@@ -306,4 +312,80 @@ TEST_F(HudPartsTest, SoundHolderTakesTheStoredSwitches) {
     engine::Destroy(sounds->gameObject());
     h.Step();
     EXPECT_EQ(GameSounds::ins(), nullptr);
+}
+
+namespace {
+
+// A shipped stage under a sliding background, seen by the session's camera on a screen of
+// `width` x `height` pixels.
+struct StreakScreen {
+    engine::Harness h{engine::HarnessOptions{1.0 / 60.0, true, BRINDLE_TEST_ASSETS_DIR}};
+    engine::Transform* background = nullptr;
+    MapData* stage = nullptr;
+    engine::Camera* cam = nullptr;
+
+    bool drawn = false;  // an offscreen renderer could be had (the label is laid out to be seen)
+
+    StreakScreen(int width, int height) {
+        drawn = engine::InstallOffscreenRenderer(h, width, height) != nullptr;
+        auto* camObj = engine::GameObject::Create("Main Camera");
+        camObj->SetTag("MainCamera");
+        cam = camObj->AddComponent<engine::Camera>();
+        cam->orthographicSize =
+            GameController::CameraSizeFor(static_cast<float>(width) / static_cast<float>(height));
+        background = engine::GameObject::Create("Background")->transform();
+        const std::string id = "may-trang_nang-som-ben-hien";
+        if (!engine::Templates::Has("maps/" + id)) StageBuilder::RegisterStage(id);
+        engine::GameObject* root = engine::Templates::Instantiate("maps/" + id, background);
+        stage = root ? root->GetComponent<MapData>() : nullptr;
+    }
+};
+
+float Left(const engine::Bounds& b) {
+    return b.center.x - b.size.x / 2;
+}
+float Right(const engine::Bounds& b) {
+    return b.center.x + b.size.x / 2;
+}
+
+}  // namespace
+
+TEST(JudgementStreak, WordAndCountAreWholeAtEveryCountAndScreen) {
+    // [*  PERFECT  *] x999: the word between the badge's end stars, the count beside the
+    // badge, both on screen, whichever way the stage has slid for the camera focus.
+    for (auto [w, hgt] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        StreakScreen s(w, hgt);
+        if (!s.drawn) GTEST_SKIP() << "no offscreen renderer";
+        ASSERT_NE(s.stage, nullptr);
+        TextScoreBonusEffect* fx = TextScoreBonusEffect::ForStage(*s.stage);
+        ASSERT_NE(fx, nullptr);
+        const float halfView = s.cam->orthographicSize * s.cam->aspect();
+        for (float slide : {0.0f, -2.0f, 2.0f}) {
+            s.background->SetLocalPosition({slide, 0, 0});
+            for (int count : {2, 9, 24, 99, 999}) {
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt) + " slide " +
+                             std::to_string(slide) + " x" + std::to_string(count));
+                fx->PlayEffectByState(TextScoreBonusEffect::PERFECT, Scoring::StreakSuffix(count));
+                s.h.StepSeconds(0.2);  // popped to full size
+                engine::GameObject* label = fx->ShownLabel();
+                ASSERT_NE(label, nullptr);
+                const engine::Bounds badge =
+                    label->GetComponent<engine::SpriteRenderer>()->bounds();
+                const engine::Bounds word = TextScoreBonusEffect::WordOf(label)->bounds();
+                const engine::Bounds streak = fx->mainText->bounds();
+                EXPECT_EQ(TextScoreBonusEffect::WordOf(label)->text, "PERFECT");
+                EXPECT_EQ(fx->mainText->text, " x" + std::to_string(count));
+                // The word inside the badge's clear middle, away from the stars at its ends.
+                const float clear = TextScoreBonusEffect::WORD_ZONE * badge.size.x / 2 + 1e-3f;
+                EXPECT_GE(Left(word), badge.center.x - clear);
+                EXPECT_LE(Right(word), badge.center.x + clear);
+                EXPECT_GT(word.size.x, 0.3f * badge.size.x) << "still readable";
+                // The count beside the badge, not over it; all of it within the view.
+                EXPECT_GE(Left(streak), Right(badge) - 1e-3f);
+                EXPECT_GE(Left(badge), s.cam->transform()->Position().x - halfView);
+                EXPECT_LE(Right(streak), s.cam->transform()->Position().x + halfView);
+                EXPECT_GT(streak.size.y, 0.25f) << "not shrunk to nothing";
+            }
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "engine/render/TextMesh.h"
 #include "engine/testing/Harness.h"
 #include "game/session/stage/CameraFocus.h"
 #include "game/session/stage/Dialog.h"
@@ -84,7 +85,15 @@ TEST_F(StageBuilderTest, EveryShippedStageBuildsWhole) {
         const JudgementLabels& labels = map->textScoreBonusEffect;
         EXPECT_TRUE(labels.gTextPerfect && labels.gTextGood && labels.gTextCool &&
                     labels.gTextBad && labels.mainText);
-        EXPECT_NE(labels.colorEffectPerfect, engine::Color::White());
+        // Each badge carries its word in the stage's colour; the streak is white by default.
+        engine::TextMesh* word =
+            labels.gTextPerfect
+                ? labels.gTextPerfect->GetComponentInChildren<engine::TextMesh>(true)
+                : nullptr;
+        ASSERT_NE(word, nullptr);
+        EXPECT_EQ(word->text, "PERFECT");
+        EXPECT_NE(word->color, engine::Color::White());
+        EXPECT_TRUE(labels.mainTextShadow);
 
         if (!map->tapArea.empty()) {
             engine::GameObject* tap = engine::Templates::Instantiate(map->tapArea);
