@@ -9,6 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/ads/BannerArea.h"
 #include "game/ui/ScreenKit.h"
 
 namespace brindle {
@@ -22,7 +23,7 @@ RectTransform* HomeArt::NewScreen(std::string_view name, std::string_view art) {
     Image* backdrop = ScreenKit::NewImage("Backdrop", root, art, {0, 0});
     backdrop->raycastTarget = false;
     ScreenKit::Stretch(backdrop->rectTransform());
-    return root;
+    return BannerArea::CreateSafeArea(root);
 }
 
 engine::Text* HomeArt::NewTitle(std::string_view name, Transform* parent, std::string_view text,

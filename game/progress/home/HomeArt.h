@@ -20,7 +20,8 @@ namespace brindle {
 class HomeArt {
 public:
     // The screen's root canvas (with the interface's event system) and the screen-filling
-    // backdrop of `art` on it; returns the canvas rectangle.
+    // backdrop of `art` on it; returns the rectangle the screen lays out in: the canvas less
+    // the bottom banner's room (BannerArea::CreateSafeArea).
     static engine::RectTransform* NewScreen(std::string_view name, std::string_view art);
     // A bold label at `at` with an ink drop shadow `drop` canvas units below it (a sibling
     // drawn just before it, named name + "Shadow"); returns the label.

@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/ads/BannerArea.h"
 #include "game/session/hud/GameResult.h"
 #include "game/session/hud/GameUI.h"
 #include "game/session/hud/HealthBar.h"
@@ -426,15 +427,17 @@ GameObject* BuildGameUI(Transform* parent) {
     BuildHud(*ui, canvas->transform());
     BuildCountDown(*ui, canvas->transform());
 
-    RectTransform* resultRoot = Full("GameResult", canvas->transform());
+    // The windows with buttons centre in the room the bottom banner leaves.
+    RectTransform* windows = BannerArea::CreateSafeArea(canvas->transform(), "Windows");
+    RectTransform* resultRoot = Full("GameResult", windows);
     auto* result = resultRoot->gameObject()->AddComponent<GameResult>();
     BuildResult(*result, resultRoot);
     BuildRevival(*result, resultRoot);
     ui->gameResult = result;
 
-    BuildPause(*ui, canvas->transform());
-    BuildReplay(*ui, canvas->transform());
-    BuildGameOver(*ui, canvas->transform());
+    BuildPause(*ui, windows);
+    BuildReplay(*ui, windows);
+    BuildGameOver(*ui, windows);
     return canvas;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/ads/BannerArea.h"
 #include "game/session/stage/Dialog.h"
 #include "game/session/tile/TapLaneFrames.h"
 
@@ -386,7 +387,8 @@ engine::GameObject* StageBuilder::BuildDialog(const json& j, const std::string& 
     engine::Canvas* canvas =
         engine::UI::CreateCanvas(Str(j, "name").empty() ? "Dialog" : Str(j, "name"),
                                  {REFERENCE_WIDTH, REFERENCE_HEIGHT}, 0, DIALOG_CANVAS_ORDER);
-    engine::Transform* root = canvas->transform();
+    // The box is laid out above the bottom banner: it is tapped through.
+    engine::Transform* root = BannerArea::CreateSafeArea(canvas->transform());
     auto* dialog = canvas->gameObject()->AddComponent<Dialog>();
     dialog->isRandomText = Json::Get<bool>(j, "isRandomText", false);
     dialog->dialogTextId = Str(j, "dialogTextId");

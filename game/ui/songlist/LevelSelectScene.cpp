@@ -47,7 +47,8 @@ constexpr float TABS_Y = -235;      // from the top edge
 constexpr float SEARCH_Y = -360;    // from the top edge
 constexpr float TOGGLES_Y = -455;   // from the top edge
 constexpr float LIST_TOP = 515;     // canvas units from the top edge to the list
-constexpr float LIST_BOTTOM = 215;  // from the bottom edge: clear of the ad banner
+// From the bottom of the screen's safe area, which already ends above the ad banner.
+constexpr float LIST_BOTTOM = 40;
 constexpr float SLIDER_WIDTH = 26;
 constexpr int SEARCH_LIMIT = 60;  // letters of a search key
 constexpr int DISC_COUNT = 4;     // art/ui/disc_0 … disc_3

@@ -12,7 +12,8 @@ using engine::RectTransform;
 namespace ads_test {
 namespace {
 
-// A screen of the reference size: its content fills it, the banner area sits at the bottom.
+// A screen of the reference size laid out the way every screen is: its content in the safe
+// area, the banner area along the bottom.
 struct BannerScreen {
     RectTransform* content = nullptr;
     RectTransform* area = nullptr;
@@ -20,15 +21,8 @@ struct BannerScreen {
     BannerScreen() {
         auto* canvas = ScreenKit::NewCanvas("Screen", 0)->GetComponent<engine::Canvas>();
         RectTransform* root = canvas->rectTransform();
-        content = ScreenKit::NewRect("Content", root);
-        ScreenKit::Stretch(content);
-        area = ScreenKit::NewRect("BannerArea", root);
-        area->SetAnchors({0, 0}, {1, 0});
-        area->SetPivot({0.5f, 0});
-        area->SetSizeDelta({0, 0});
-        area->SetAnchoredPosition({0, 0});
-        auto* banner = area->gameObject()->AddComponent<BannerArea>();
-        banner->listReposition.push_back(content);
+        content = BannerArea::CreateSafeArea(root);
+        area = static_cast<RectTransform*>(BannerArea::ins()->transform());
         canvas->UpdateRoot();
         width = root->rect().width;
     }

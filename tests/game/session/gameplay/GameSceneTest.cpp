@@ -22,6 +22,7 @@
 #include "game/session/gameplay/SessionBot.h"
 #include "game/session/stage/Dialog.h"
 #include "tests/game/session/gameplay/GameSceneRig.h"
+#include "tests/game/support/Tappables.h"
 
 namespace brindle::test {
 namespace {
@@ -112,6 +113,56 @@ TEST(GameScene, AConversationTypesToItsSoundAndClicks) {
     dialog->OnPointerClick(tap);
     EXPECT_TRUE(effectPlaying()) << "the click";
     EXPECT_FALSE(rig.h.log().Contains(engine::LogLevel::Info, "Not found"));
+}
+
+// The top of the bottom banner on the screen, pixels from the top; the screen height when no
+// banner shows.
+float BannerTop() {
+    auto* presenter = dynamic_cast<SimulatedAdPresenter*>(engine::AdsDisplay::presenter());
+    engine::GameObject* strip = presenter ? presenter->bannerStrip() : nullptr;
+    auto* rect = strip ? strip->GetComponentInChildren<BannerStripView>() : nullptr;
+    if (!rect) return static_cast<float>(engine::Screen::height());
+    return ScreenRectOf(*static_cast<engine::RectTransform*>(rect->transform())).y;
+}
+
+void ExpectClearOfTheBanner(const char* moment) {
+    SCOPED_TRACE(moment);
+    auto* presenter = dynamic_cast<SimulatedAdPresenter*>(engine::AdsDisplay::presenter());
+    const float top = BannerTop();
+    ASSERT_LT(top, engine::Screen::height() - 10) << "the banner shows";
+    const auto tappables = TappablesOnScreen({presenter ? presenter->bannerStrip() : nullptr});
+    EXPECT_FALSE(tappables.empty());
+    for (const Tappable& t : tappables) EXPECT_LE(t.bottom, top + 0.5f) << t.name;
+}
+
+TEST(GameScene, NothingTappableSitsUnderTheBanner) {
+    // The conversation box, the pause popup and the replay screen, on a tall and a common
+    // phone screen, with the banner up.
+    for (auto [w, hgt] : {std::pair{540, 1200}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
+        GameSceneRig rig("may-trang_nang-som-ben-hien", "instant", w, hgt);
+        Dialog* dialog = nullptr;
+        ASSERT_TRUE(rig.Until([&] {
+            dialog = engine::FindObjectOfType<Dialog>();
+            return dialog && dialog->isTyping();
+        }));
+        rig.h.Step(2);
+        ExpectClearOfTheBanner("conversation");
+        while (engine::FindObjectOfType<Dialog>()) {
+            engine::FindObjectOfType<Dialog>()->Skip();
+            rig.h.Step();
+        }
+        ASSERT_TRUE(rig.UntilPlaying());
+        ASSERT_TRUE(rig.Press(rig.ui()->pauseButton.get()));
+        rig.h.Step(2);
+        ExpectClearOfTheBanner("pause");
+        rig.Press(rig.ui()->pausePlayButton.get());
+        ASSERT_TRUE(rig.UntilPlaying());
+        rig.Fail();
+        ASSERT_TRUE(rig.UntilActive(rig.ui()->gReplayScreen));
+        rig.h.Step(2);
+        ExpectClearOfTheBanner("replay screen");
+    }
 }
 
 }  // namespace
