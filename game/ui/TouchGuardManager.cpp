@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 
@@ -19,6 +20,20 @@ std::string Lower(std::string s) {
 
 engine::EventSystem* TouchGuardManager::eventSystem() const {
     return _currentEventSystem.get();
+}
+
+void TouchGuardManager::Awake() {
+    Singleton<TouchGuardManager>::Awake();
+    InitEventSystem();
+    engine::Ref<TouchGuardManager> self = this;
+    sceneToken_ = engine::SceneManager::sceneLoaded.Subscribe([self](const std::string&) {
+        if (TouchGuardManager* g = self.get()) g->InitEventSystem();
+    });
+}
+
+void TouchGuardManager::OnDestroy() {
+    engine::SceneManager::sceneLoaded.Unsubscribe(sceneToken_);
+    Singleton<TouchGuardManager>::OnDestroy();
 }
 
 void TouchGuardManager::Update() {

@@ -9,9 +9,13 @@
 // Keys are kept exactly as given (the log shows them in lower case): "Unlock" and "unlock" are
 // two keys. While keys hold the guard it stays on; a Clear with a key that does not hold it
 // changes nothing. Clear("") with no key holding it always ends the guard.
+//
+// The manager binds the scene's event system itself (InitEventSystem) when it is made and
+// again as every scene loads, so a scene change also ends a guard left by the screen before.
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "game/util/Singleton.h"
 
@@ -39,6 +43,8 @@ public:
     const std::vector<std::string>& guardKeys() const { return _guardKeyList; }
     engine::EventSystem* eventSystem() const;
 
+    void Awake() override;  // binds the current scene's event system, follows scene loads
+    void OnDestroy() override;
     void Update() override;
 
 private:
@@ -52,6 +58,7 @@ private:
     float _guardTime = 0;  // seconds since the last Guard
     std::vector<std::string> _guardKeyList;
     bool _paused = false;
+    engine::EventToken sceneToken_;
 };
 
 }  // namespace brindle

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/EventSystem.h"
@@ -114,8 +115,13 @@ TEST_F(TouchGuardTest, PausedItIgnoresGuardButStillClears) {
 }
 
 TEST_F(TouchGuardTest, SwitchesTheBoundEventSystemAndOnlyThatOne) {
+    // Bound when there was none (a scene without an interface), the guard cannot switch
+    // input off, and says so.
+    engine::DestroyImmediate(events->gameObject());
+    guard->InitEventSystem();
+    events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     guard->Guard("A");
-    EXPECT_TRUE(events->enabled()) << "not bound yet: input stays on";
+    EXPECT_TRUE(events->enabled()) << "not bound: input stays on";
     EXPECT_TRUE(h.log().Contains(LogLevel::Warning, "_currentEventSystemがnullです!"));
 
     guard->InitEventSystem();
@@ -124,6 +130,25 @@ TEST_F(TouchGuardTest, SwitchesTheBoundEventSystemAndOnlyThatOne) {
     EXPECT_FALSE(events->enabled());
     guard->Clear("A");
     EXPECT_TRUE(events->enabled());
+}
+
+TEST_F(TouchGuardTest, EveryLoadedSceneHasItsEventSystemBound) {
+    // The manager binds the interface of the scene it is made in, and of each scene loaded
+    // later; a load also ends a guard the screen before left on.
+    guard->Guard("A");
+    EXPECT_FALSE(events->enabled());
+    engine::EventSystem* loaded = nullptr;
+    engine::SceneManager::Register("GuardNext", [&] {
+        loaded = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    });
+    h.LoadScene("GuardNext");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(guard->IsGuarded());
+    EXPECT_TRUE(loaded->enabled());
+    guard->Guard("B");
+    EXPECT_FALSE(loaded->enabled());
+    guard->Clear("B");
+    EXPECT_TRUE(loaded->enabled());
 }
 
 TEST_F(TouchGuardTest, AfterASceneChangeTheNewSceneEventSystemIsGuarded) {
