@@ -157,4 +157,21 @@ void FileAnalytics::AppStart(const std::string& version) {
     }
 }
 
+void FileAnalytics::Custom(const std::string& name,
+                           const std::map<std::string, std::string>& params) {
+    if (name.empty()) {
+        Log::Warning("Analytics: custom event without a name ignored");
+        return;
+    }
+    try {
+        nlohmann::json values = nlohmann::json::object();
+        for (const auto& [key, value] : params) values[key] = value;
+        nlohmann::json j = {{"event", "custom"}, {"name", name}, {"params", std::move(values)}};
+        j["time"] = Time::realtimeSinceStartupAsDouble();
+        Append(Json::Dump(j));
+    } catch (const std::exception& e) {
+        Log::Errorf("Analytics: custom event failed: {}", e.what());
+    }
+}
+
 }  // namespace engine

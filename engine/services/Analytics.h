@@ -6,13 +6,16 @@
 //                                     ("FreePlay:PlaySong:tutorial"), with an optional number
 //   Ad(action, type, network, unit)   an ad shown, or a show that failed
 //   AppStart(version)                 the program started (once per run, with its version)
+//   Custom(name, parameters)          an event of the game's own with named text values
 //
 // The desktop service (FileAnalytics) appends each event as one JSON line to analytics.jsonl
 // in the persistent data folder:
 //   {"event":"progression","status":"Complete","name":"tutorial0","score":1200,"time":12.5}
 //   {"event":"app_start","version":"0.1.0","platform":"LinuxPlayer","time":0.1}
+//   {"event":"custom","name":"share","params":{"screen":"result"},"time":40.1}
 // "time" is seconds of real time since the game started. Events with an empty name are
 // refused (logged); a value that is not a finite number is left out.
+#include <map>
 #include <optional>
 #include <string>
 
@@ -37,6 +40,12 @@ public:
                     const std::string& unitOrPlacement) = 0;
     // A service without an event of its own for it sends the design event "App:Start:<version>".
     virtual void AppStart(const std::string& version) { Design("App:Start:" + version); }
+    // A custom event with its parameters. A service without custom events counts it as a
+    // design event of the same name (the parameters are then lost).
+    virtual void Custom(const std::string& name, const std::map<std::string, std::string>& params) {
+        (void)params;
+        Design(name);
+    }
 };
 
 class FileAnalytics : public Analytics {
@@ -52,6 +61,7 @@ public:
     void Ad(AdAction action, AdType type, const std::string& network,
             const std::string& unitOrPlacement) override;
     void AppStart(const std::string& version) override;
+    void Custom(const std::string& name, const std::map<std::string, std::string>& params) override;
 
     std::string path() const;
 

@@ -59,11 +59,8 @@ void AppUtil::SendAnalyticsEvent(const std::string& eventName,
         engine::Log::Info("SendAnalyticsEvent: " + eventName);
         return;
     }
-    // The analytics service takes design events without parameters: they go to the log.
-    if (dict)
-        for (auto& [key, value] : *dict)
-            engine::Log::Debugf("analytics {}: {} = {}", eventName, key, value);
-    engine::Services::GetAnalytics().Design(eventName);
+    static const std::map<std::string, std::string> none;
+    engine::Services::GetAnalytics().Custom(eventName, dict ? *dict : none);
 }
 
 }  // namespace brindle

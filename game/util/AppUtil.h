@@ -30,7 +30,7 @@ public:
     // Points paired up from two lists; as many as the shorter list holds.
     static std::vector<engine::Vector2> GetListVector2FromXY(const std::vector<float>& listX,
                                                              const std::vector<float>& listY);
-    // A custom analytics event; a development build only logs its name.
+    // A custom analytics event with its parameters; a development build only logs its name.
     static void SendAnalyticsEvent(const std::string& eventName,
                                    const std::map<std::string, std::string>* dict = nullptr);
 

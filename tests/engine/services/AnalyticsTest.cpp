@@ -73,6 +73,18 @@ TEST_F(AnalyticsTest, EachEventIsOneJsonLine) {
           {"placement", "unit-7"}}},
         {[&] { analytics.AppStart("0.1.0"); },
          {{"event", "app_start"}, {"version", "0.1.0"}, {"platform", Application::platform()}}},
+        {[&] {
+             analytics.Custom("share", {{"screen", "result"}, {"stars", "3"}});
+         },
+         {{"event", "custom"},
+          {"name", "share"},
+          {"params", {{"screen", "result"}, {"stars", "3"}}}}},
+        {[&] { analytics.Custom("opened", {}); },
+         {{"event", "custom"}, {"name", "opened"}, {"params", json::object()}}},
+        {[&] {
+             analytics.Custom("", {{"a", "b"}});
+         },
+         nullptr},
         {[&] { analytics.Design(""); }, nullptr},
         {[&] { analytics.Progression(ProgressionStatus::Start, ""); }, nullptr},
     };
@@ -82,7 +94,7 @@ TEST_F(AnalyticsTest, EachEventIsOneJsonLine) {
         if (!c.line.is_null()) expected.push_back(c.line);
     }
     EXPECT_EQ(Lines(), expected);
-    EXPECT_EQ(h.log().Count(LogLevel::Warning), 3);  // two unnamed events, one bad value
+    EXPECT_EQ(h.log().Count(LogLevel::Warning), 4);  // three unnamed events, one bad value
 }
 
 TEST_F(AnalyticsTest, AppendsAcrossServicesAndReportsAnUnwritableFileOnce) {

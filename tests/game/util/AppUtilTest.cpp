@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "engine/testing/ScriptedInput.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/io/Files.h"
+#include "engine/io/Json.h"
+#include "engine/io/Paths.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Services.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/ScriptedInput.h"
 
 using brindle::AppUtil;
 
@@ -58,4 +68,25 @@ TEST(AppUtilTest, TheBackKeyWaitsForOpenDialogsUnlessToldOtherwise) {
     h.Step(3);
     EXPECT_EQ(plain, 1);
     EXPECT_EQ(anyway, 2);
+}
+
+TEST(AppUtilTest, AnalyticsEventsKeepTheirParameters) {
+    // The desktop service writes each event as a line of analytics.jsonl; the parameters of a
+    // custom event go with it.
+    engine::Harness h;
+    engine::Services::SetAnalytics(std::make_shared<engine::FileAnalytics>());
+    const std::map<std::string, std::string> params{{"screen", "result"}, {"stars", "3"}};
+    AppUtil::SendAnalyticsEvent("share", &params);
+    AppUtil::SendAnalyticsEvent("opened");
+    auto text =
+        engine::Files::ReadText(engine::Paths::Join(h.dataDir(), engine::FileAnalytics::FILE_NAME));
+    ASSERT_TRUE(text);
+    const size_t end = text->find('\n');
+    ASSERT_NE(end, std::string::npos);
+    auto first = engine::Json::Parse(std::string_view(*text).substr(0, end));
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)["name"], "share");
+    EXPECT_EQ((*first)["params"], nlohmann::json(params));
+    EXPECT_NE(text->find("\"opened\"", end), std::string::npos);
+    engine::Services::SetAnalytics(nullptr);
 }
