@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -420,14 +421,28 @@ int RunApp(const CommandLine& given) {
     const auto wallStart = std::chrono::steady_clock::now();
     bool gaveUp = false;
     if (clock) {
+        // A run gives up after maxSeconds of game time in which nothing moved on (no song
+        // ended, no attempt began): a whole story run takes far longer than one song.
         const uint64_t cap = static_cast<uint64_t>(o.maxSeconds) * 60;
-        uint64_t n = 0;
+        uint64_t n = 0, since = 0;
+        int progress = -1;
         while (!Application::quitRequested()) {
             if (o.frames > 0 && n >= o.frames) break;
-            if (n >= cap) {
+            const int now =
+                GameController::lastResult.attempts + (watch ? watch->songsFinished : 0);
+            if (now != progress) {
+                progress = now;
+                since = n;
+            }
+            if (n - since >= cap) {
                 gaveUp = true;
                 break;
             }
+            // A song's audio decodes on worker threads at the machine's pace; the manual clock
+            // would run on meanwhile (minutes of game time on a busy machine). Waiting for the
+            // decoding asked for keeps a run the same on any machine: a clip still arrives in
+            // the frame after the one that asked.
+            AudioClip::WaitForPendingLoads();
             clock->Advance(FRAME_SECONDS);
             if (audio) audio->RenderSeconds(FRAME_SECONDS);
             engine.RunFrame();
@@ -459,7 +474,8 @@ int RunApp(const CommandLine& given) {
         if (!o.resultJson.empty())
             WriteResultJson(o.resultJson, r, sync, watch ? watch->songsFinished : 0);
         if (gaveUp) {
-            std::fprintf(stderr, "brindle: gave up after %d s of game time\n", o.maxSeconds);
+            std::fprintf(stderr, "brindle: gave up after %d s of game time without progress\n",
+                         o.maxSeconds);
             status = EXIT_GAVE_UP;
         }
     }

@@ -3,8 +3,8 @@
 // surface or none), input, audio, services, the session the command line asks for (or the
 // gallery), the bot, screenshots, the frame loop, and the result line of the run. Returns the
 // process exit status: 0 fine, 1 a screenshot could not be written, 2 no such song, 3 no
-// window could be opened, 4 a headless run that never ended (--max-seconds), 5 another copy of
-// the game is already running with the same data folder.
+// window could be opened, 4 a headless run that stopped moving on (--max-seconds), 5 another
+// copy of the game is already running with the same data folder.
 #include "game/app/CommandLine.h"
 
 namespace brindle {

@@ -234,7 +234,9 @@ const std::vector<Option>& Options() {
              c.resultJson = v;
              return true;
          }},
-        {"--max-seconds", "N", "headless: give up after N seconds of game time (default 1200)",
+        {"--max-seconds", "N",
+         "headless: give up after N seconds of game time in which no song ended and no "
+         "attempt began (default 1200)",
          [](CommandLine& c, const std::string& v, std::string* e) {
              if (ParseNumber<int>(v, 1, 86400, &c.maxSeconds)) return true;
              *e = "--max-seconds needs a whole number above 0, not \"" + v + "\"";

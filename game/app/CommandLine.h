@@ -47,7 +47,7 @@ struct CommandLine {
     bool syncReport = false;            // print the A/V sync and memory figures at the end
     bool progress = false;              // headless: a progress line every 10 s of song
     std::string resultJson;             // write the result (and per-tile records) here
-    int maxSeconds = 1200;              // headless: give up after this much game time
+    int maxSeconds = 1200;  // headless: give up after this much game time without progress
 
     // Parses argv[1..]. nullopt with *error set ("unknown option --x") on a bad command line.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args,

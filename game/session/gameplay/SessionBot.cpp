@@ -7,8 +7,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/services/AdsDisplay.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/ads/SimulatedAdPresenter.h"
 #include "game/session/gameplay/GameController.h"
 #include "game/session/gameplay/LaneKeys.h"
 #include "game/session/hud/GameResult.h"
@@ -102,6 +104,7 @@ void SessionBot::BeforeTouches() {
         f.down = false;
         f.tile.Reset();
     }
+    if (TapThroughAd()) return;
     GameController* gc = GameController::THIS.get();
     if (!gc) return;
     if (session_.get() != gc) {
@@ -203,6 +206,23 @@ void SessionBot::PressInterface(GameController& gc) {
     const float wait = result && up == result->resultScreen.get() ? RESULT_TAP_DELAY : UI_TAP_DELAY;
     if (!button || panelTapped_ || now - panelSince_ < wait) return;
     panelTapped_ = TapButton(button);
+}
+
+bool SessionBot::TapThroughAd() {
+    auto* presenter = dynamic_cast<SimulatedAdPresenter*>(engine::AdsDisplay::presenter());
+    engine::GameObject* screen = presenter ? presenter->adScreen() : nullptr;
+    if (!screen || !screen->activeInHierarchy()) return false;
+    auto* view = screen->GetComponent<AdScreenView>();
+    engine::Button* close = view ? view->closeButton.get() : nullptr;
+    engine::GameObject* offered =
+        close && close->gameObject()->activeInHierarchy() ? close->gameObject() : nullptr;
+    const float now = engine::Time::time();
+    if (offered != adClose_.get()) {
+        adClose_ = offered;
+        adCloseSince_ = now;
+    }
+    if (offered && now - adCloseSince_ >= AD_TAP_DELAY) TapButton(close);
+    return true;
 }
 
 bool SessionBot::TapButton(engine::Button* button) {

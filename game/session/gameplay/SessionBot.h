@@ -4,7 +4,9 @@
 // line at the moment its bottom meets the line (between frames: the touch carries that moment,
 // as a real touch carries its timestamp), held to the end of a long tile, lifted the next frame
 // for a short one. Between songs it taps what a player would: through the conversations, the
-// retry on the replay screen, continue on the result panel, home on the game-over panel.
+// retry on the replay screen, continue on the result panel, home on the game-over panel, and
+// the close button of a full-screen ad once it is offered (never "Skip": a rewarded ad is
+// watched to its end, so the reward comes).
 //
 // Options (BotOptions):
 //   missAfter >= 0  in the first attempt the bot plays that many player tiles and then lets
@@ -55,6 +57,7 @@ public:
     static constexpr float UI_TAP_DELAY = 1.5f;      // s a panel is up before the bot taps it
     static constexpr float RESULT_TAP_DELAY = 3.0f;  // s for the result panel (stars grown)
     static constexpr float DIALOG_TAP_GAP = 0.3f;    // s between taps on a conversation
+    static constexpr float AD_TAP_DELAY = 0.5f;      // s the ad's close button is up before
 
     int missAfter = -1;
     BotOptions options;
@@ -76,6 +79,8 @@ private:
     void BeforeTouches();
     void PlayTiles(GameController& gc);
     void PressInterface(GameController& gc);
+    // A full-screen ad is up: taps its close button once offered. True while one is up.
+    bool TapThroughAd();
     bool TapButton(engine::Button* button);
     void TapAt(engine::Vector2 screen);
 
@@ -98,6 +103,8 @@ private:
     float panelSince_ = 0;
     float lastDialogTap_ = -100;
     bool panelTapped_ = false;
+    engine::Ref<engine::GameObject> adClose_;  // the ad close button last seen offered
+    float adCloseSince_ = 0;
     int sessions_ = 0;  // sessions seen: the first is the one missAfter applies to
 };
 

@@ -165,5 +165,22 @@ TEST(GameScene, NothingTappableSitsUnderTheBanner) {
     }
 }
 
+TEST(GameScene, TheBotTapsThroughAnInterstitialAsAPlayerWould) {
+    // The simulated networks: the interstitial on the way back to the song list waits for its
+    // close button, which it offers after a second. The bot closes it; the list loads.
+    GameSceneRig rig(QUIET_SONG, "simulated");
+    engine::SceneManager::Register("LevelSelect", [] {});
+    SessionBot::Install(-1);
+    ASSERT_TRUE(rig.UntilPlaying());
+    rig.gc()->EndSong();
+    auto* presenter = dynamic_cast<SimulatedAdPresenter*>(engine::AdsDisplay::presenter());
+    ASSERT_NE(presenter, nullptr);
+    ASSERT_TRUE(rig.Until([&] { return presenter->adScreen() != nullptr; }, 60 * 30))
+        << "the interstitial shows after the result panel";
+    EXPECT_TRUE(
+        rig.Until([] { return engine::SceneManager::ActiveScene() == "LevelSelect"; }, 60 * 30))
+        << "the ad was closed and the song list loaded";
+}
+
 }  // namespace
 }  // namespace brindle::test
