@@ -33,21 +33,26 @@ bool IsSafeResourceName(std::string_view name) {
     }
 }
 
-std::string QuoteIdForLog(std::string_view id) {
-    constexpr size_t LIMIT = 160;  // bytes of the id shown
-    std::string out = "\"";
-    for (size_t i = 0; i < id.size() && i < LIMIT; ++i) {
-        auto c = static_cast<unsigned char>(id[i]);
-        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+std::string EscapeControlBytes(std::string_view text, std::string_view alsoEscaped) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f || alsoEscaped.find(ch) != std::string_view::npos) {
             static const char* HEX = "0123456789abcdef";
             out += "\\x";
             out += HEX[c >> 4];
             out += HEX[c & 15];
         } else {
-            out += static_cast<char>(c);
+            out += ch;
         }
     }
-    out += '"';
+    return out;
+}
+
+std::string QuoteIdForLog(std::string_view id) {
+    constexpr size_t LIMIT = 160;  // bytes of the id shown
+    std::string out = "\"" + EscapeControlBytes(id.substr(0, LIMIT), "\"\\") + "\"";
     if (id.size() > LIMIT) out += "... (" + std::to_string(id.size()) + " bytes)";
     return out;
 }

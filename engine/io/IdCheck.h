@@ -22,4 +22,8 @@ bool IsSafeResourceName(std::string_view name);
 // so a hostile id cannot forge log lines or flood the log.
 std::string QuoteIdForLog(std::string_view id);
 
+// `text` with its control bytes, and the bytes of `alsoEscaped`, written as \xNN: safe to show
+// in a terminal or a log line (no newline, no escape sequence gets through).
+std::string EscapeControlBytes(std::string_view text, std::string_view alsoEscaped = "");
+
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/io/DataLock.h"
 #include "engine/io/Files.h"
+#include "engine/io/IdCheck.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/Settings.h"
@@ -153,7 +154,9 @@ bool StartRun(const CommandLine& o) {
         for (const SongRef& s : level->Songs())
             if (s && s->id == o.song) song = s;
         if (!song) {
-            std::fprintf(stderr, "brindle: no song \"%s\" in the song list\n", o.song.c_str());
+            // Quoted as the loader quotes a refused id: nothing of it reaches the terminal raw.
+            std::fprintf(stderr, "brindle: no song %s in the song list\n",
+                         QuoteIdForLog(o.song).c_str());
             return false;
         }
     }
@@ -366,7 +369,7 @@ int RunApp(const CommandLine& given) {
     } else if (!direct) {
         const std::string first = o.scene.empty() ? std::string(HOME_SCENE) : o.scene;
         if (!SceneManager::Has(first)) {
-            std::fprintf(stderr, "brindle: no scene \"%s\"\n", first.c_str());
+            std::fprintf(stderr, "brindle: no scene %s\n", QuoteIdForLog(first).c_str());
             engine.Shutdown();
             return 2;
         }
@@ -404,7 +407,8 @@ int RunApp(const CommandLine& given) {
                     enterSession();
                 },
                 [&onlineFailed](const std::string& why) {
-                    std::fprintf(stderr, "brindle: %s\n", why.c_str());
+                    // The reason may carry the service's own words: no control bytes through.
+                    std::fprintf(stderr, "brindle: %s\n", EscapeControlBytes(why).c_str());
                     onlineFailed = true;
                     Application::Quit();
                 });

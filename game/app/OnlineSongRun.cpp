@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/io/IdCheck.h"
 #include "game/catalogue/GSRestAPI.h"
 #include "game/catalogue/OnlineSongList.h"
 #include "game/catalogue/SongDownload.h"
@@ -44,8 +45,8 @@ void OnlineSongRun::Start() {
     GSRestAPI* api = GSRestAPI::Ensure();
     api->LoadSettings();
     if (!api->IsConfigured())
-        return Fail("no song \"" + songId_ +
-                    "\" in the song list, and no song service is set (--backend URL, or "
+        return Fail("no song " + engine::QuoteIdForLog(songId_) +
+                    " in the song list, and no song service is set (--backend URL, or "
                     "backend.base_url and its keys in settings.json)");
     if (!OnlineSongList::Fetch([this](OnlineFailure f) { Fetched(f); }))
         Fail("the song list is being fetched already");
@@ -57,8 +58,8 @@ void OnlineSongRun::Fetched(OnlineFailure f) {
                     OnlineFailureName(f));
     auto info = OnlineSongList::Find(songId_);
     if (!info)
-        return Fail("no song \"" + songId_ + "\" in the song list or on the song service at " +
-                    ServiceAddress());
+        return Fail("no song " + engine::QuoteIdForLog(songId_) +
+                    " in the song list or on the song service at " + ServiceAddress());
     if (SongDownloads::IsDownloaded(*info)) return Done(*info);
     Download(*info);
 }
@@ -72,8 +73,8 @@ void OnlineSongRun::Download(const OnlineSongInfo& info) {
     printed_ = 0;
     SongDownloads::Start(info, [this, info](OnlineFailure f, const std::string& why) {
         if (f != OnlineFailure::None)
-            return Fail("the download of \"" + songId_ + "\" failed: " + OnlineFailureName(f) +
-                        (why.empty() ? "" : " (" + why + ")"));
+            return Fail("the download of " + engine::QuoteIdForLog(songId_) +
+                        " failed: " + OnlineFailureName(f) + (why.empty() ? "" : " (" + why + ")"));
         std::printf("download: %s 100%% done\n", songId_.c_str());
         Done(info);
     });

@@ -1,7 +1,9 @@
 // brindle: the game. The options are parsed in CommandLine; App runs the engine.
 #include <cstdio>
+#include <string>
 
 #include "engine/core/Application.h"
+#include "engine/io/IdCheck.h"
 #include "game/app/App.h"
 #include "game/app/CommandLine.h"
 
@@ -9,7 +11,10 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = brindle::CommandLine::Parse(argc, argv, &error);
     if (!options) {
-        std::fprintf(stderr, "brindle: %s (see brindle --help)\n", error.c_str());
+        // An error quotes the value it refuses: its control bytes (a newline, an escape
+        // sequence) are shown as \xNN instead of reaching the terminal.
+        std::fprintf(stderr, "brindle: %s (see brindle --help)\n",
+                     engine::EscapeControlBytes(error).c_str());
         return 2;
     }
     if (options->help) {
