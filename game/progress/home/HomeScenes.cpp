@@ -10,6 +10,7 @@
 #include "game/audio/AudioManager2.h"
 #include "game/catalogue/GSRestAPI.h"
 #include "game/catalogue/SongData.h"
+#include "game/progress/ColorConfig.h"
 #include "game/progress/LevelController.h"
 #include "game/progress/RemoteConfig.h"
 #include "game/progress/home/HomeArt.h"
@@ -80,6 +81,7 @@ void BuildHomeScene() {
                                                TextAnchor::MiddleCenter, ScreenKit::CREAM);
     ScreenKit::Say(tagline, "home.tagline");
     tagline->rectTransform()->SetAnchoredPosition({0, -60});
+    tagline->gameObject()->AddComponent<ColorConfig>();  // the theme colour (remote "maColor")
 
     Button* start =
         HomeArt::NewButton("StartButton", screen, "art/ui/button_primary", "", {600, 200}, [home] {

@@ -20,6 +20,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/ads/BannerArea.h"
+#include "game/progress/ColorConfig.h"
 #include "game/session/hud/GameResult.h"
 #include "game/session/hud/GameUI.h"
 #include "game/session/hud/HealthBar.h"
@@ -187,6 +188,7 @@ void BuildHud(GameUI& ui, Transform* canvas) {
                                             TextAnchor::MiddleCenter, Color::White(), true);
     Pin(info->rectTransform(), {0.5f, 1}, {0, -175});
     info->lineSpacing = 1.1f;
+    info->gameObject()->AddComponent<ColorConfig>();  // in the theme colour (remote "maColor")
     ui.textInfo = info;
 
     BuildHealthBar(ui, hud);

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/services/Services.h"
 #include "engine/testing/AudioTesting.h"
 #include "engine/testing/Harness.h"
 #include "engine/testing/RenderTesting.h"
@@ -50,6 +51,7 @@ struct GameSceneRig {
         engine::InstallLoopbackAudio(h);
         engine::InstallScriptedInput(h);
         AdsManager::ApplyCommandLineMode(ads);
+        engine::Services::SetRemoteConfig(nullptr);  // a fresh service, not answered yet
         GameConfig::ResetToDefaults();
         SongData::ReloadBuiltIn();
         GameScene::Register();

@@ -6,8 +6,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
-#include "engine/io/Files.h"
-#include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Screen.h"
 #include "engine/services/AdsDisplay.h"
@@ -180,6 +178,18 @@ TEST(GameScene, TheBotTapsThroughAnInterstitialAsAPlayerWould) {
     EXPECT_TRUE(
         rig.Until([] { return engine::SceneManager::ActiveScene() == "LevelSelect"; }, 60 * 30))
         << "the ad was closed and the song list loaded";
+}
+
+TEST(GameScene, TheRemoteThemeColourReachesTheScreen) {
+    // "maColor" as the previous run received it: applied as the app starts, before the
+    // session's interface is painted.
+    GameSceneRig rig(QUIET_SONG, "instant", 540, 960, [](const std::string&) {
+        engine::Prefs::SetString("maColor", "#ff3b30");
+        RemoteConfig::LoadNewConfig();
+    });
+    rig.h.Step(2);
+    ASSERT_NE(rig.ui(), nullptr);
+    EXPECT_EQ(rig.ui()->textInfo->color, engine::Color::FromBytes(0xff, 0x3b, 0x30));
 }
 
 }  // namespace
