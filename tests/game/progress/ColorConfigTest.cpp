@@ -62,9 +62,20 @@ TEST_F(ColorConfigTest, InterfaceImagesAndTexts) {
     EXPECT_EQ(image->color, GameConfig::uiButtonColor);
 }
 
-TEST_F(ColorConfigTest, ObjectWithoutPaintableParts) {
-    engine::GameObject::Create("empty")->AddComponent<ColorConfig>();
-    h.Step();  // nothing to paint, nothing breaks
+TEST_F(ColorConfigTest, PaintsOnceWithTheColourOfItsFirstFrame) {
+    // Its own parts only, once: a colour arriving later (fresh remote values) repaints
+    // nothing, and a child's sprite is the child's own business.
+    auto* go = engine::GameObject::Create("label");
+    auto* text = go->AddComponent<engine::TextMesh>();
+    go->AddComponent<ColorConfig>();
+    auto* child = engine::GameObject::Create("child", go)->AddComponent<engine::SpriteRenderer>();
+    GameConfig::mainColor = engine::Color::Green();  // before the first frame: taken
+    h.Step();
+    EXPECT_EQ(text->color, engine::Color::Green());
+    EXPECT_EQ(child->color, engine::Color::White());
+    GameConfig::mainColor = engine::Color::Blue();
+    h.Step();
+    EXPECT_EQ(text->color, engine::Color::Green());
 }
 
 }  // namespace
