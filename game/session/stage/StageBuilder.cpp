@@ -28,8 +28,11 @@ namespace brindle {
 namespace {
 
 // Em heights of the judgement texts, world units. The word on the 1.2-high badge and the streak
-// beside it share one size: each size a text is drawn at opens the font once more.
-constexpr float JUDGEMENT_WORD_SIZE = 0.5f;
+// beside it share one size: each pixel size a text is laid out at opens the font once more
+// (even where nothing is drawn), and the pop passes through a row of them. 0.55 is the size the
+// judgement text has always had, so a song opens no font it did not open before; the word is
+// fitted between the badge's stars where it is drawn.
+constexpr float JUDGEMENT_WORD_SIZE = 0.55f;
 constexpr float JUDGEMENT_STREAK_SIZE = JUDGEMENT_WORD_SIZE;
 
 using engine::Json;
