@@ -18,6 +18,7 @@ struct PathState {
     std::mutex mutex;
     std::string dataOverride;
     std::string assetsOverride;
+    std::string picturesOverride;
     std::string ensuredDataDir;  // the data folder we already created (or found) once
     std::string ensuredLogDir;
 };
@@ -136,6 +137,60 @@ void Paths::SetAssetsPath(const std::string& dir) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.assetsOverride = dir;
+}
+
+std::string Paths::PicturesDirFromUserDirs(std::string_view text, std::string_view home) {
+    std::string found;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == text.npos ? std::string_view() : text.substr(end + 1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        constexpr std::string_view KEY = "XDG_PICTURES_DIR=";
+        if (line.substr(0, KEY.size()) != KEY) continue;  // comments and other folders
+        std::string_view value = line.substr(KEY.size());
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\r'))
+            value.remove_suffix(1);
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+        value = value.substr(1, value.size() - 2);
+        if (value.substr(0, 5) == "$HOME") {
+            std::string_view rest = value.substr(5);
+            if (!rest.empty() && rest.front() != '/') continue;  // "$HOMEX" is no home folder
+            found = Join(home, rest);
+        } else if (!value.empty() && value.front() == '/') {
+            found = std::string(value);
+        } else {
+            continue;  // relative values are not allowed by the file's rules
+        }
+    }
+    return found;
+}
+
+std::string Paths::PicturesPath() {
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        if (!s.picturesOverride.empty()) return s.picturesOverride;
+    }
+    std::string env = Env("XDG_PICTURES_DIR");
+    if (!env.empty() && env.front() == '/') return env;
+    const std::string home = HomeDir();
+    std::string config = Env("XDG_CONFIG_HOME");
+    if (config.empty() || config.front() != '/') config = Join(home, ".config");
+    if (auto text = Files::ReadText(Join(config, "user-dirs.dirs"))) {
+        std::string dir = PicturesDirFromUserDirs(*text, home);
+        // xdg-user-dir answers the home folder itself for "no pictures folder": not a place
+        // to drop pictures into.
+        if (!dir.empty() && dir != home && dir != home + "/") return dir;
+    }
+    return Join(home, "Pictures");
+}
+
+void Paths::SetPicturesPath(const std::string& dir) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.picturesOverride = dir;
 }
 
 std::string Paths::StreamingAssetsPath() {

@@ -1,6 +1,9 @@
 #include "engine/services/UrlOpener.h"
 
+#include <limits.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -107,7 +110,43 @@ std::string ForLog(std::string_view url) {
     return out;
 }
 
+bool HasPictureExtension(std::string_view path) {
+    const size_t dot = path.rfind('.');
+    if (dot == path.npos || path.find('/', dot) != path.npos) return false;
+    std::string ext(path.substr(dot + 1));
+    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "png" || ext == "jpg" || ext == "jpeg";
+}
+
 }  // namespace
+
+bool UrlOpener::OpenFile(const std::string& path) {
+    Log::Warningf("UrlOpener: this opener shows no files (asked for {})", ForLog(path));
+    return false;
+}
+
+std::string UrlOpener::PictureFileAddress(const std::string& path) {
+    if (path.empty() || path.front() != '/' || path.size() >= PATH_MAX) return {};
+    if (!HasPictureExtension(path)) return {};
+    // Canonical: the path resolves to itself, so no link or ".." sends the viewer elsewhere.
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved) || path != resolved) return {};
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (IsAlnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(HEX[u >> 4]);
+            out.push_back(HEX[u & 15]);
+        }
+    }
+    return out;
+}
 
 bool UrlOpener::IsSafeWebAddress(std::string_view url) {
     if (url.empty() || url.size() > kMaxUrlLength) return false;
@@ -162,17 +201,30 @@ bool SystemUrlOpener::Open(const std::string& url) {
         Log::Warningf("UrlOpener: refused to open \"{}\"", ForLog(url));
         return false;
     }
+    return Launch(url);
+}
+
+bool SystemUrlOpener::OpenFile(const std::string& path) {
+    const std::string address = PictureFileAddress(path);
+    if (address.empty()) {
+        Log::Warningf("UrlOpener: refused to show the file \"{}\"", ForLog(path));
+        return false;
+    }
+    return Launch(address);
+}
+
+bool SystemUrlOpener::Launch(const std::string& address) {
     if (!launcher_) return false;
     try {
-        if (!launcher_({"xdg-open", url})) {
-            Log::Warningf("UrlOpener: could not open {}", url);
+        if (!launcher_({"xdg-open", address})) {
+            Log::Warningf("UrlOpener: could not open {}", address);
             return false;
         }
     } catch (const std::exception& e) {
-        Log::Errorf("UrlOpener: opening {} failed: {}", url, e.what());
+        Log::Errorf("UrlOpener: opening {} failed: {}", address, e.what());
         return false;
     }
-    Log::Infof("UrlOpener: opened {}", url);
+    Log::Infof("UrlOpener: opened {}", address);
     return true;
 }
 

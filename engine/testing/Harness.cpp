@@ -20,6 +20,13 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
         }
     }
     if (!options_.assetsDir.empty()) Paths::SetAssetsPath(options_.assetsDir);
+    // A share keeps its picture in the user's pictures folder: never the real one in a test.
+    std::string pictures =
+        (std::filesystem::temp_directory_path() / "brindle-pictures-XXXXXX").string();
+    if (char* d = mkdtemp(pictures.data())) {
+        picturesDir_ = d;
+        Paths::SetPicturesPath(picturesDir_);
+    }
     auto clock = std::make_unique<ManualClock>();
     clock_ = clock.get();
     engine_ = std::make_unique<Engine>(std::move(clock));
@@ -32,6 +39,11 @@ Harness::~Harness() {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
         Paths::SetPersistentDataPath("");
+    }
+    if (!picturesDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(picturesDir_, ec);
+        Paths::SetPicturesPath("");
     }
 }
 

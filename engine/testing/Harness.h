@@ -2,7 +2,7 @@
 // engine::Harness runs the whole engine inside a test: a manual clock that advances a fixed
 // frame duration per step, a temporary data folder (removed afterwards), log capture, and
 // seams where the renderer, audio device and scripted input plug in. A test steps frames;
-// it never sleeps.
+// it never sleeps. The user's pictures folder is a temporary one too.
 //
 //   engine::Harness h;                    // 60 frames per second of manual time
 //   auto* go = engine::GameObject::Create("Player");
@@ -37,6 +37,8 @@ public:
     ManualClock& clock() { return *clock_; }
     LogCapture& log() { return log_; }
     const std::string& dataDir() const { return dataDir_; }
+    // The stand-in for the user's pictures folder (Paths::PicturesPath), removed at the end.
+    const std::string& picturesDir() const { return picturesDir_; }
     double frameSeconds() const { return options_.frameSeconds; }
     void SetFrameSeconds(double s) { options_.frameSeconds = s; }
 
@@ -58,6 +60,7 @@ private:
     ManualClock* clock_ = nullptr;
     std::unique_ptr<Engine> engine_;
     std::string dataDir_;
+    std::string picturesDir_;
     std::vector<std::function<void()>> beforeFrame_;
 };
 

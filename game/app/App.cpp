@@ -34,6 +34,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/DebugConsoleOverlay.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/promo/ResultPromotions.h"
 #include "game/app/GalleryScene.h"
 #include "game/app/OnlineSongRun.h"
 #include "game/app/RunWatch.h"
@@ -290,6 +291,7 @@ void RegisterScenes() {
     StoreKit::RegisterStoreTemplates();  // the song list's swap picker, store and nickname
     RegisterLevelSelectScene();
     TestCharacterController::RegisterScene();
+    ResultPromotions::Install();  // share and rating on the result panel; the promotions' templates
 }
 
 int RunApp(const CommandLine& given) {

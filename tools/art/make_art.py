@@ -20,6 +20,7 @@ import characters  # noqa: E402
 import stages  # noqa: E402
 import seq  # noqa: E402
 import pixel_notes  # noqa: E402
+import promo  # noqa: E402
 
 
 def main():
@@ -34,6 +35,7 @@ def main():
     stages.build(args.out)
     seq.build(args.out)
     pixel_notes.build(args.out)
+    promo.build(args.out)
 
 
 if __name__ == "__main__":

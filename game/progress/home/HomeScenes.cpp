@@ -7,6 +7,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/AdsModule.h"
+#include "game/ads/BannerAds.h"
 #include "game/audio/AudioManager2.h"
 #include "game/catalogue/GSRestAPI.h"
 #include "game/catalogue/SongData.h"
@@ -45,6 +47,8 @@ void PlaceKeptObjects() {
 }
 
 namespace {
+
+constexpr int PROMO_ORDER = 90;  // the promotion panel over the screen, under the overlays
 
 // A slow breath on an object: it grows to `scale` over `seconds` and back, again and again.
 void Breathe(Component* on, float scale, float seconds, float rest) {
@@ -98,6 +102,14 @@ void BuildHomeScene() {
     settings->rectTransform()->SetAnchors({1, 1}, {1, 1});
     settings->rectTransform()->SetPivot({1, 1});
     settings->rectTransform()->SetAnchoredPosition({-36, -36});
+
+    // The game's own promotions: the home slot's banner above the ad banner's room, and the
+    // promotion panel, offered once a run when the player comes back here.
+    if (BannerAds* banner = BannerAds::Create(screen, BannerAds::SLOT_HOME))
+        static_cast<RectTransform*>(banner->transform())
+            ->SetAnchoredPosition({0, BannerAds::SCREEN_BOTTOM});
+    GameObject* promo = ScreenKit::NewCanvas("PromoCanvas", PROMO_ORDER);
+    if (AdsModule* panel = AdsModule::Create(promo->transform())) panel->offerOnReturn = true;
 }
 
 }  // namespace brindle

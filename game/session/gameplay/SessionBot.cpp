@@ -1,5 +1,7 @@
 #include "game/session/gameplay/SessionBot.h"
 
+#include "game/ads/RatePopup.h"
+
 #include <algorithm>
 #include <random>
 
@@ -182,7 +184,14 @@ void SessionBot::PressInterface(GameController& gc) {
     engine::GameObject* up = nullptr;
     engine::Button* button = nullptr;
     GameResult* result = ui->gameResult.get();
-    if (Up(ui->gReplayScreen)) {
+    RatePopup* prompt = nullptr;
+    for (RatePopup* p : engine::FindObjectsOfType<RatePopup>())
+        if (p->isShowing()) prompt = p;
+    if (prompt) {
+        // The rating prompt over a good result: answered no, as most players do.
+        up = prompt->gameObject();
+        button = prompt->btnNo.get();
+    } else if (Up(ui->gReplayScreen)) {
         up = ui->gReplayScreen.get();
         button = ui->replayRetryButton.get();
     } else if (Up(ui->gGameOver)) {

@@ -16,6 +16,7 @@
 #include "game/session/gameplay/Scoring.h"
 #include "game/session/hud/GameSounds.h"
 #include "game/session/hud/HitErrorGraph.h"
+#include "game/session/hud/ResultHooks.h"
 #include "game/ui/ScreenKit.h"
 #include "game/util/CommonFunction.h"
 #include "game/util/NumberRunning.h"
@@ -77,6 +78,10 @@ void GameResult::Awake() {
             self->hideRevivalDialog();
             self->showGameResult();
         });
+    if (shareButton)
+        shareButton->onClick.AddListener([self] {
+            if (self && ResultHooks::share) ResultHooks::share(*self);
+        });
 }
 
 void GameResult::Update() {
@@ -86,6 +91,9 @@ void GameResult::Update() {
             timeImage->fillAmount = timeRemain / static_cast<float>(totalTimeRemain);
     }
     if (onContinue_ && isShowGameResult()) {
+        if (ResultHooks::holdsContinue && ResultHooks::holdsContinue())
+            continueDeadline_ = std::max(
+                continueDeadline_, engine::Time::realtimeSinceStartup() + HELD_CONTINUE_SECONDS);
         const float left = continueDeadline_ - engine::Time::realtimeSinceStartup();
         if (left <= 0) {
             Continue();
@@ -195,6 +203,7 @@ void GameResult::showGameResult() {
     SetText(currentScoreText, std::to_string(currentScore));
     SetText(highScoreText, Texts::Format("hud.best", {std::to_string(highScore)}));
     SetText(speedText, Scoring::SpeedText(speed));
+    if (shareButton) shareButton->gameObject()->SetActive(static_cast<bool>(ResultHooks::share));
     showStar();
     SetActive(resultScreen, true);
     After(this, ANNOUNCE_DELAY_SECONDS, showSerial_, &showSerial_, [](GameResult* self) {
@@ -239,6 +248,19 @@ void GameResult::showStar() {
         After(this, TIME_DELAY_STAR * static_cast<float>(k), showSerial_, &showSerial_,
               [k](GameResult* self) { self->ShowStarAt(k); });
     }
+    // A good result offers the rating once its last star is in.
+    if (stars > 1)
+        After(this, TIME_DELAY_STAR * static_cast<float>(stars) + TIME_SHOW_STAR, showSerial_,
+              &showSerial_, [](GameResult* self) { self->OfferRating(); });
+}
+
+void GameResult::OfferRating() {
+    if (numStar <= 1 || ratingOfferedFor_ == showSerial_) return;
+    ratingOfferedFor_ = showSerial_;
+    if (offerRating)
+        offerRating();
+    else if (ResultHooks::offerRating)
+        ResultHooks::offerRating(*this);
 }
 
 void GameResult::ShowStarAt(int k) {
@@ -333,12 +355,9 @@ void GameResult::updateRankText(int newRank, int previousRank, int total) {
     suffix += CommonFunction::getNumberDot(total);
     running->setSuffic(suffix);
     engine::Ref<GameResult> self(this);
-    // A run between equal ranks reports its end twice; the prompt is offered once.
-    auto offered = std::make_shared<bool>(false);
-    running->startRun(previousRank, newRank, 0.5f, [self, offered] {
-        if (*offered || !self) return;
-        *offered = true;
-        if (self->numStar > 1 && self->offerRating) self->offerRating();
+    // A run between equal ranks reports its end twice; the prompt is offered once a showing.
+    running->startRun(previousRank, newRank, 0.5f, [self] {
+        if (self) self->OfferRating();
     });
 }
 
@@ -351,6 +370,7 @@ void GameResult::CheckWiring(engine::Wiring& w) const {
     w.Require(star2, "star2");
     w.Require(star3, "star3");
     w.Require(continueButton, "continueButton");
+    w.Require(shareButton, "shareButton");
     w.Require(revivalDialog, "revivalDialog");
     w.Require(timeImage, "timeImage");
     w.Require(revivalButton, "revivalButton");

@@ -48,6 +48,7 @@ public:
     static constexpr float TIME_DELAY_STAR = 0.5f;         // delay step between stars, seconds
     static constexpr float AUTO_CONTINUE_SECONDS = 4.0f;   // real seconds before continuing
     static constexpr float ANNOUNCE_DELAY_SECONDS = 1.0f;  // then a new unlock may be told
+    static constexpr float HELD_CONTINUE_SECONDS = 2.0f;   // left once a hold ends
 
     // ---- result panel ----
     engine::Ref<engine::GameObject> resultScreen;
@@ -56,6 +57,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> effectStar;  // glow behind each earned star
     engine::Ref<engine::Button> continueButton;
     engine::Ref<NumberRunning> rankTextRunning;
+    engine::Ref<engine::Button> shareButton;  // shown while ResultHooks::share is set
     engine::Ref<HitErrorGraph> hitGraph;
     engine::Ref<engine::Text> offerText;  // "your taps were N ms late on average — apply?"
     engine::Ref<engine::Button> offerButton;
@@ -134,12 +136,14 @@ public:
 private:
     void showStar();
     void ShowStarAt(int k);  // k = 1…3
+    void OfferRating();      // once per showing, with two stars or more
     engine::GameObject* Star(int k) const;
 
     std::function<void()> onContinue_;
     float continueDeadline_ = 0;  // real seconds since start-up
     bool adPending_ = false;      // a revival ad is up: further taps wait for its outcome
-    int showSerial_ = 0;  // bumps on every show/hide, so late star calls of an old show drop
+    int showSerial_ = 0;         // bumps on every show/hide, so late star calls of an old show drop
+    int ratingOfferedFor_ = -1;  // the showing the rating was offered for
 };
 
 }  // namespace brindle

@@ -20,6 +20,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/ads/BannerArea.h"
+#include "game/ads/PromoTexts.h"
 #include "game/progress/ColorConfig.h"
 #include "game/session/hud/GameResult.h"
 #include "game/session/hud/GameUI.h"
@@ -343,6 +344,20 @@ void BuildPlayerLine(GameResult& r, Transform* panel, float y) {
     r.diamondsEarnedText = gemsText;
 }
 
+// Share, beside the continue button: the share mark and the caption (hidden until the
+// promotions library gives it an action, see ResultHooks).
+void BuildShareButton(GameResult& r, RectTransform* row) {
+    r.shareButton =
+        WideButton(row, "ShareButton", "art/ui/button_secondary", PromoTexts::SHARE_BUTTON, 340);
+    Image* mark = ScreenKit::NewImage("ShareIcon", r.shareButton->rectTransform(),
+                                      "art/icons/share", {56, 56});
+    mark->raycastTarget = false;
+    mark->rectTransform()->SetAnchoredPosition({-104, 8});
+    if (engine::Text* caption = ScreenKit::CaptionOf(r.shareButton.get()))
+        caption->rectTransform()->SetAnchoredPosition({30, 8});
+    r.shareButton->gameObject()->SetActive(false);
+}
+
 void BuildResult(GameResult& r, Transform* parent) {
     RectTransform* root = Full("ResultScreen", parent);
     Dim(root, DIM);
@@ -377,6 +392,7 @@ void BuildResult(GameResult& r, Transform* parent) {
     rank->gameObject()->SetActive(false);  // shown once a leaderboard rank is known
     r.rankTextRunning = running;
     RectTransform* row = ButtonRow(w.panel, 820, -640);
+    BuildShareButton(r, row);
     r.continueButton = WideButton(row, "ContinueButton", "art/ui/button_good", "hud.continue", 440);
     BuildPlayerLine(r, w.panel, -748);
     root->gameObject()->SetActive(false);

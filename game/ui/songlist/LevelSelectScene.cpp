@@ -17,6 +17,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/ads/BannerAds.h"
 #include "game/catalogue/SongData.h"
 #include "game/catalogue/list/CatalogueTexts.h"
 #include "game/catalogue/list/ListSongController.h"
@@ -210,7 +211,7 @@ Slider* BuildSlider(RectTransform* area) {
     return slider;
 }
 
-void BuildList(ListSongController* list, RectTransform* screen) {
+RectTransform* BuildList(ListSongController* list, RectTransform* screen) {
     RectTransform* area = ScreenKit::NewRect("SongList", screen);
     area->SetAnchors({0, 0}, {1, 1});
     area->SetOffsetMin({10, LIST_BOTTOM});
@@ -247,6 +248,16 @@ void BuildList(ListSongController* list, RectTransform* screen) {
     order2->gameObject()->SetActive(false);
     list->buttonOrderSong = order->gameObject();
     list->buttonOrderSong2 = order2->gameObject();
+    return area;
+}
+
+// The slot's promotion banner under the list, above the ad banner: while it shows, the list
+// ends above it; without one the list keeps its room.
+void BuildPromoBanner(RectTransform* listArea, RectTransform* menu) {
+    BannerAds* banner = BannerAds::Create(menu, BannerAds::SLOT_LEVEL_SELECT);
+    if (!banner) return;
+    static_cast<RectTransform*>(banner->transform())->SetAnchoredPosition({0, LIST_BOTTOM});
+    banner->listReposition.emplace_back(listArea);
 }
 
 // ---- the overlay: unlock panel, settings ----
@@ -392,7 +403,7 @@ void BuildLevelSelectScene() {
     BuildHeader(ui, screen);
     BuildTabs(ui, menu);
     BuildSearch(list, menu);
-    BuildList(list, menu);
+    BuildPromoBanner(BuildList(list, menu), menu);
 
     GameObject* overlayCanvas = ScreenKit::NewCanvas("OverlayCanvas", OVERLAY_ORDER);
     auto* overlay = static_cast<RectTransform*>(overlayCanvas->transform());

@@ -85,6 +85,43 @@ TEST(Paths, DataAndLogFoldersByPrecedence) {
     Paths::SetPersistentDataPath("");
 }
 
+TEST(Paths, PicturesFolderByPrecedence) {
+    test::TempDir tmp;
+    ScopedEnv home("HOME", tmp.Path().c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    const std::string dirs = tmp / ".config/user-dirs.dirs";
+    struct Case {
+        std::string env;       // $XDG_PICTURES_DIR, "" = not set
+        std::string userDirs;  // the file's text, "" = no file
+        std::string want;
+    };
+    const Case cases[] = {
+        {"", "", tmp / "Pictures"},
+        {"", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         tmp / "Bilder"},
+        {"", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/srv/photos\"\n",
+         "/srv/photos"},
+        // The home folder itself means "none" (xdg-user-dir's answer then): ~/Pictures.
+        {"", "XDG_PICTURES_DIR=\"$HOME/\"\n", tmp / "Pictures"},
+        {"", "XDG_PICTURES_DIR=\"relative/x\"\n", tmp / "Pictures"},
+        {"", "XDG_PICTURES_DIR=\"$HOMEX/y\"\n", tmp / "Pictures"},
+        {"/mnt/shots", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/mnt/shots"},
+        {"relative", "", tmp / "Pictures"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userDirs);
+        ScopedEnv env("XDG_PICTURES_DIR", c.env.empty() ? nullptr : c.env.c_str());
+        if (c.userDirs.empty())
+            Files::Delete(dirs);
+        else
+            ASSERT_TRUE(Files::WriteText(dirs, c.userDirs));
+        EXPECT_EQ(Paths::PicturesPath(), c.want);
+    }
+    Paths::SetPicturesPath(tmp / "given");
+    EXPECT_EQ(Paths::PicturesPath(), tmp / "given");
+    Paths::SetPicturesPath("");
+}
+
 TEST(Paths, AssetsDefaultToTheFolderBesideTheBinary) {
     ScopedEnv env("BRINDLE_ASSETS_DIR", nullptr);
     Paths::SetAssetsPath("");

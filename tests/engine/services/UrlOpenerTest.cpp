@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "engine/io/Files.h"
 
 #include "tests/engine/services/ServicesTestFixture.h"
 
@@ -83,6 +88,53 @@ TEST_F(UrlOpenerTest, ALauncherThatCannotStartIsAFailure) {
     });
     EXPECT_FALSE(missing.Open("https://example.com/"));
     EXPECT_TRUE(SystemUrlOpener::SpawnDetached({"true"}));  // a real spawn, reaped in the back
+}
+
+TEST_F(UrlOpenerTest, OnlyAPictureFileJustWrittenOpensAsAFileAddress) {
+    std::vector<std::vector<std::string>> launched;
+    SystemUrlOpener opener([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    namespace fs = std::filesystem;
+    const std::string dir = fs::canonical(h.dataDir()).string();
+    const std::string plain = dir + "/Brindle-1.png";
+    const std::string spaced = dir + "/My Pictures/Brindle $(x) 'q'.png";
+    const std::string folderPng = dir + "/folder.png";
+    const std::string linked = dir + "/link.png";
+    ASSERT_TRUE(Files::WriteText(plain, "png"));
+    ASSERT_TRUE(Files::WriteText(spaced, "png"));
+    ASSERT_TRUE(Files::WriteText(dir + "/notes.txt", "text"));
+    ASSERT_TRUE(Files::MakeDirs(folderPng));
+    fs::create_symlink(plain, linked);
+    struct Case {
+        std::string path;
+        std::string address;  // "" = refused
+    };
+    const Case cases[] = {
+        {plain, "file://" + dir + "/Brindle-1.png"},
+        // Every byte a viewer or a shell could read as more than a name is encoded.
+        {spaced, "file://" + dir + "/My%20Pictures/Brindle%20%24%28x%29%20%27q%27.png"},
+        {dir + "/notes.txt", ""},  // not a picture
+        {folderPng, ""},           // not a file
+        {linked, ""},              // a link points elsewhere
+        {dir + "/../" + fs::path(dir).filename().string() + "/Brindle-1.png", ""},  // not canonical
+        {"Brindle-1.png", ""},                                                      // not absolute
+        {dir + "/missing.png", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        launched.clear();
+        EXPECT_EQ(UrlOpener::PictureFileAddress(c.path), c.address);
+        EXPECT_EQ(opener.OpenFile(c.path), !c.address.empty());
+        if (c.address.empty())
+            EXPECT_TRUE(launched.empty());
+        else
+            EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", c.address}}));
+    }
+    // The web path still refuses file addresses, even of the same picture.
+    EXPECT_FALSE(opener.Open("file://" + plain));
 }
 
 }  // namespace
