@@ -167,6 +167,10 @@ std::string Paths::PicturesDirFromUserDirs(std::string_view text, std::string_vi
     return found;
 }
 
+std::string Paths::HomePath() {
+    return HomeDir();
+}
+
 std::string Paths::PicturesPath() {
     {
         auto& s = State();

@@ -32,7 +32,8 @@ public:
     // The assets of a program whose binary is in exeDir: the first of exeDir/assets and
     // exeDir/../share/brindle that is a folder; exeDir/assets when neither is.
     static std::string AssetsBeside(const std::string& exeDir);
-    static std::string LogPath();  // where the log files go; created the first time it is asked
+    static std::string LogPath();   // where the log files go; created the first time it is asked
+    static std::string HomePath();  // $HOME, else the user's entry
     static std::string PicturesPath();                    // the user's pictures folder
     static void SetPicturesPath(const std::string& dir);  // tests; "" resets to the default
     // XDG_PICTURES_DIR of a user-dirs.dirs text ("$HOME/Pictures" expanded with `home`); "" when

@@ -1,8 +1,7 @@
 #include "game/ads/ShareScript.h"
 
-#include <memory>
-
 #include "engine/core/Log.h"
+#include "engine/io/Paths.h"
 #include "engine/services/Permissions.h"
 #include "engine/services/Services.h"
 #include "game/ads/PromoTexts.h"
@@ -12,11 +11,25 @@
 
 namespace brindle {
 
+std::string ShareScript::PlaceForToast(const std::string& path, const std::string& home) {
+    std::string place = path;
+    if (!home.empty() && home != "/" && place.rfind(home + "/", 0) == 0)
+        place = "~" + place.substr(home.size());
+    // A toast is one line: a long place keeps its last three parts (folder, subfolder, name).
+    if (place.size() <= MAX_PLACE_BYTES) return place;
+    size_t cut = place.size();
+    for (int parts = 0; parts < 3 && cut != std::string::npos && cut > 0; ++parts)
+        cut = place.rfind('/', cut - 1);
+    if (cut == std::string::npos || cut == 0) return place;
+    return "…" + place.substr(cut);
+}
+
 std::string ShareScript::ToastFor(const AppUtil::CaptureShare& r) {
     if (!r.written) return Texts::Get(PromoTexts::SHARE_NOT_WRITTEN);
     if (!r.outcome.handed) return Texts::Get(PromoTexts::SHARE_FAILED);
     if (!r.outcome.keptAt.empty())
-        return Texts::Format(PromoTexts::SHARE_SAVED, {r.outcome.keptAt});
+        return Texts::Format(PromoTexts::SHARE_SAVED,
+                             {PlaceForToast(r.outcome.keptAt, engine::Paths::HomePath())});
     return Texts::Get(PromoTexts::SHARE_SENT);
 }
 
@@ -44,10 +57,18 @@ engine::Routine ShareScript::ShareRoutine() {
         Finish({}, Texts::Get(PromoTexts::SHARE_NO_PERMISSION));
         co_return;
     }
-    auto result = std::make_shared<AppUtil::CaptureShare>();
-    co_await AppUtil::ShareWithCapture(GameConfig::SHARE_TEXT, std::nullopt, GameConfig::GAME_URL,
-                                       [result](const AppUtil::CaptureShare& r) { *result = r; });
-    Finish(*result, ToastFor(*result));
+    // The capture routine is made in its own statement: g++ 12 destroys the temporaries of a
+    // co_await's operand twice, which dropped a captured result before it was read.
+    last_ = {};
+    engine::Ref<ShareScript> self(this);
+    AppUtil::CaptureDone done = [self](const AppUtil::CaptureShare& r) {
+        if (self) self->last_ = r;
+    };
+    engine::Routine capture = AppUtil::ShareWithCapture(GameConfig::SHARE_TEXT, std::nullopt,
+                                                        GameConfig::GAME_URL, std::move(done));
+    co_await std::move(capture);
+    const AppUtil::CaptureShare result = last_;
+    Finish(result, ToastFor(result));
 }
 
 void ShareScript::Finish(const AppUtil::CaptureShare& result, const std::string& toast) {

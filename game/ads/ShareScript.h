@@ -22,8 +22,13 @@ class ShareScript : public engine::Component {
 public:
     static constexpr float PERMISSION_WAIT_SECONDS = 0.5f;  // real seconds
 
+    static constexpr size_t MAX_PLACE_BYTES = 40;  // what fits a toast's line beside its words
+
     // The text told to the player for an outcome ("" for none).
     static std::string ToastFor(const AppUtil::CaptureShare& result);
+    // Where a kept picture is, as a toast says it: the home folder as "~", and a place too long
+    // for the line as "…/" + its last three parts.
+    static std::string PlaceForToast(const std::string& path, const std::string& home);
 
     void Share();
     bool isSharing() const { return sharing_; }
@@ -35,6 +40,7 @@ private:
     void Finish(const AppUtil::CaptureShare& result, const std::string& toast);
     bool sharing_ = false;
     bool granted_ = false;
+    AppUtil::CaptureShare last_;  // what the running share's capture came to
 };
 
 }  // namespace brindle

@@ -29,74 +29,25 @@
 #include "game/progress/GameStatic.h"
 #include "game/ui/songlist/LevelSelectScene.h"
 #include "game/ui/songlist/MainUI.h"
+#include "tests/e2e/BackendService.h"
 #include "tests/e2e/BrindleRun.h"
 #include "tests/e2e/E2eProgram.h"
 #include "tests/engine/net/LoopbackServer.h"
-#include "tests/server/Child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brindle_e2e::Backend;
 using brindle_e2e::BrindleIn;
 using brindle_e2e::ReadChartFile;
 using brindle_e2e::RunResult;
+using brindle_e2e::Slurp;
 using brindle_e2e::TempDir;
 using e2e::Program;
 
 const fs::path kOnline = BRINDLE_ONLINE_DIR;
 constexpr const char* kFirst = "gio-nom_con-dieu-giay-do";  // 66 s, starts at 2.5 s
 constexpr const char* kSecond = "song-bien_chuyen-tau-dem-cuoi";
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// brindle-backend serving a fresh data folder with the online songs, as a child process.
-class Backend {
-public:
-    explicit Backend(const fs::path& dir) : dir_(dir) {
-        EXPECT_EQ(backend::test::RunBackend({"init", dir.string()}), 0);
-        EXPECT_EQ(backend::test::RunBackend({"import", dir.string(), kOnline.string()}), 0);
-        keys_ = nlohmann::json::parse(Slurp(dir / "backend.json"));
-    }
-    // Serves on a free port; the address it printed.
-    std::string Serve() {
-        child_ = std::make_unique<backend::test::Child>(std::vector<std::string>{
-            "serve", "--data", dir_.string(), "--host", "127.0.0.1", "--port", "0", "--quiet"});
-        const std::string line = child_->ReadLine();  // "brindle-backend: serving http://... (data"
-        const auto at = line.find("http://");
-        EXPECT_NE(at, std::string::npos) << line;
-        address_ = line.substr(at, line.find(' ', at) - at);
-        return address_;
-    }
-    void Stop() {
-        if (!child_) return;
-        child_->Signal(SIGTERM);
-        EXPECT_EQ(child_->ExitCode(), 0) << child_->Stderr();
-        child_.reset();
-    }
-    // The keys a game needs for this service, as a settings file (with the address too when
-    // `withAddress`, like the game-settings.json scripts/backend writes).
-    void WriteGameSettings(const fs::path& file, bool withAddress = false) const {
-        fs::create_directories(file.parent_path());
-        nlohmann::json j{{"backend.api_key", keys_["api_key"]},
-                         {"backend.credential", keys_["credential"]},
-                         {"backend.credential_secret", keys_["credential_secret"]}};
-        if (withAddress) j["backend.base_url"] = address_;
-        std::ofstream(file) << j.dump();
-    }
-    const std::string& address() const { return address_; }
-    const nlohmann::json& keys() const { return keys_; }
-
-private:
-    fs::path dir_;
-    nlohmann::json keys_;
-    std::unique_ptr<backend::test::Child> child_;
-    std::string address_;
-};
 
 // A front for the backend that passes everything on, but sends only the first half of a media
 // file and then stops the backend: the service going away in the middle of a download.
@@ -249,16 +200,12 @@ TEST_F(OnlineSongs, AnUnknownIdEndsWithStatusTwo) {
 // the service's songs, a tap downloads one (its bar and percentage on the cell), it plays to
 // the end with every tile hit and its best is stored and shown on its cell.
 TEST_F(OnlineSongs, FromTheOnlineTabThroughADownloadToTheEndOfTheSong) {
-    const std::string url = backend->Serve();
+    backend->Serve();
     e2e::DataDir dir("online-tab");
     e2e::ProgramOptions options;
     options.pictures = true;
     e2e::Program p(dir.path, options);
-    brindle::GameConfig::LoadDeploymentSettings();
-    engine::Settings::Override(brindle::GSRestAPI::SETTING_BASE_URL, url);
-    for (const char* k : {"api_key", "credential", "credential_secret"})
-        engine::Settings::Override(std::string("backend.") + k,
-                                   backend->keys()[k].get<std::string>());
+    backend->UseInGame();
 
     engine::SceneManager::LoadScene(brindle::LEVEL_SELECT_SCENE_NAME);
     ASSERT_TRUE(p.UntilScene(brindle::LEVEL_SELECT_SCENE_NAME));
