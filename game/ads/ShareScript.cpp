@@ -1,5 +1,8 @@
 #include "game/ads/ShareScript.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/services/Permissions.h"
@@ -15,13 +18,22 @@ std::string ShareScript::PlaceForToast(const std::string& path, const std::strin
     std::string place = path;
     if (!home.empty() && home != "/" && place.rfind(home + "/", 0) == 0)
         place = "~" + place.substr(home.size());
-    // A toast is one line: a long place keeps its last three parts (folder, subfolder, name).
-    if (place.size() <= MAX_PLACE_BYTES) return place;
-    size_t cut = place.size();
-    for (int parts = 0; parts < 3 && cut != std::string::npos && cut > 0; ++parts)
-        cut = place.rfind('/', cut - 1);
-    if (cut == std::string::npos || cut == 0) return place;
-    return "…" + place.substr(cut);
+    // A toast is one line: a long place keeps its last three parts (folder, subfolder, name),
+    // or two when those are still too long.
+    const auto letters = [](std::string_view s) {
+        return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    };
+    std::string shown = place;
+    for (int parts = 3; parts >= 2 && letters(shown) > MAX_PLACE_LETTERS; --parts) {
+        size_t cut = place.size();
+        for (int k = 0; k < parts && cut != std::string::npos && cut > 0; ++k)
+            cut = place.rfind('/', cut - 1);
+        if (cut == std::string::npos || cut == 0) break;
+        shown = "…" + place.substr(cut);
+    }
+    return shown;
 }
 
 std::string ShareScript::ToastFor(const AppUtil::CaptureShare& r) {

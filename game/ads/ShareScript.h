@@ -22,12 +22,12 @@ class ShareScript : public engine::Component {
 public:
     static constexpr float PERMISSION_WAIT_SECONDS = 0.5f;  // real seconds
 
-    static constexpr size_t MAX_PLACE_BYTES = 40;  // what fits a toast's line beside its words
+    static constexpr size_t MAX_PLACE_LETTERS = 32;  // what fits a toast's line beside its words
 
     // The text told to the player for an outcome ("" for none).
     static std::string ToastFor(const AppUtil::CaptureShare& result);
     // Where a kept picture is, as a toast says it: the home folder as "~", and a place too long
-    // for the line as "…/" + its last three parts.
+    // for the line as "…/" + its last three parts (two when three are too long).
     static std::string PlaceForToast(const std::string& path, const std::string& home);
 
     void Share();

@@ -120,13 +120,13 @@ TEST(ShareScriptPlace, TheToastSaysWhereInOneLine) {
     };
     const Case cases[] = {
         {"/home/an/Pictures/Brindle/Brindle-1.png", "/home/an", "~/Pictures/Brindle/Brindle-1.png"},
-        // "/home/a" is not the folder of "/home/an": the path stays whole (it fits).
-        {"/home/an/Pictures/Brindle/Brindle-12.png", "/home/a",
-         "/home/an/Pictures/Brindle/Brindle-12.png"},
+        // "/home/a" is not the folder of "/home/an": no "~", and too long for the line.
+        {"/home/an/Pictures/Brindle/Brindle-12.png", "/home/a", "…/Brindle/Brindle-12.png"},
         {"/mnt/storage/photos/2026/December/Brindle/Brindle-3.png", "/home/an",
          "…/December/Brindle/Brindle-3.png"},
-        {"/home/an/Ảnh chụp màn hình/Brindle/Brindle-1.png", "/home/an",
-         "…/Ảnh chụp màn hình/Brindle/Brindle-1.png"},
+        // Letters, not bytes, are counted.
+        {"/home/an/Ảnh đẹp/Brindle/Brindle-1.png", "/home/an", "~/Ảnh đẹp/Brindle/Brindle-1.png"},
+        {"/home/an/Ảnh chụp màn hình/Brindle/Brindle-1.png", "/home/an", "…/Brindle/Brindle-1.png"},
         {"/Brindle-1.png", "/", "/Brindle-1.png"},
     };
     for (const auto& c : cases) {
