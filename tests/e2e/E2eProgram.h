@@ -209,20 +209,31 @@ public:
     // e2e-pictures/<suite>/ (BRINDLE_E2E_PICTURES overrides it). False when no picture was
     // taken. Pictures are 540 x 960 unless BRINDLE_E2E_WINDOW says otherwise.
     bool Picture(const std::string& suite, const std::string& name) {
-        if (!renderer_) return false;
+        engine::PixelImage shot = Frame();
+        const std::string path = (PicturesDir(suite) / (name + ".png")).string();
+        const bool saved = !shot.empty() && shot.SavePNG(path);
+        if (saved) std::printf("picture: %s\n", path.c_str());
+        return saved;
+    }
+    // One frame drawn and read back; empty without pictures.
+    engine::PixelImage Frame() {
+        if (!renderer_) return {};
+        auto* system = engine::RenderSystem::Current();
+        const bool was = system->drawing;
+        system->drawing = true;
+        h_->Step();
+        engine::PixelImage shot = renderer_->ReadPixels();
+        system->drawing = was;
+        return shot;
+    }
+    // Where Picture() saves a suite's pictures (made when missing).
+    static fs::path PicturesDir(const std::string& suite) {
         const char* env = std::getenv("BRINDLE_E2E_PICTURES");
         const fs::path dir =
             env && *env ? fs::path(env) : fs::path(BRINDLE_BIN_DIR) / ".." / "e2e-pictures" / suite;
         std::error_code ec;
         fs::create_directories(dir, ec);
-        engine::RenderSystem::Current()->drawing = true;
-        h_->Step();
-        engine::PixelImage shot = renderer_->ReadPixels();
-        engine::RenderSystem::Current()->drawing = false;
-        const std::string path = (dir / (name + ".png")).string();
-        const bool saved = !shot.empty() && shot.SavePNG(path);
-        if (saved) std::printf("picture: %s\n", path.c_str());
-        return saved;
+        return dir;
     }
 
 private:

@@ -182,20 +182,19 @@ TEST_F(Promotions, TheSongListsBannerOpensItsLinkAndAResultSharesAPictureOfItsPa
     EXPECT_EQ(std::make_pair(picture->width, picture->height), std::make_pair(540, 960));
     // It is the result panel: its continue button where the screen has it now.
     EXPECT_TRUE(result->isShowGameResult());
-    EXPECT_TRUE(p.Picture(kSuite, "03-result"));
-    const fs::path pictures = fs::path(BRINDLE_BIN_DIR) / ".." / "e2e-pictures" / kSuite;
-    auto frame = engine::PixelImage::Load((pictures / "03-result.png").string());
-    ASSERT_TRUE(frame);
-    EXPECT_LT(PatchDifference(*picture, *frame, continueAt), 0.02);
+    const engine::PixelImage frame = p.Frame();
+    ASSERT_FALSE(frame.empty());
+    EXPECT_LT(PatchDifference(*picture, frame, continueAt), 0.02);
+    const fs::path pictures = Program::PicturesDir(kSuite);
     std::error_code ec;  // beside the others, to look at
-    fs::copy_file(copy, pictures / "04-shared.png", fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(copy, pictures / "02-shared.png", fs::copy_options::overwrite_existing, ec);
 
     // ---- the rating prompt over the result (shown here whatever the draw) ----
     brindle::RatePopup* prompt = brindle::ResultPromotions::PromptOf(*result);
     ASSERT_NE(prompt, nullptr);
     for (int i = 0; i < 60 && !prompt->isShowing(); ++i) prompt->RandomShow();
     p.h().StepSeconds(0.6);
-    EXPECT_TRUE(p.Picture(kSuite, "05-rating-prompt"));
+    EXPECT_TRUE(p.Picture(kSuite, "03-rating-prompt"));
     ASSERT_TRUE(prompt->isShowing());
     prompt->btnNo->Press();
     engine::RenderSystem::Current()->drawing = false;
@@ -208,5 +207,5 @@ TEST_F(Promotions, TheSongListsBannerOpensItsLinkAndAResultSharesAPictureOfItsPa
     if (!panel->isShowing()) panel->show();
     p.h().StepSeconds(2.5);
     EXPECT_TRUE(panel->isShowing());
-    EXPECT_TRUE(p.Picture(kSuite, "06-promotion-panel"));
+    EXPECT_TRUE(p.Picture(kSuite, "04-promotion-panel"));
 }
