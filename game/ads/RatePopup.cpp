@@ -108,15 +108,23 @@ bool RatePopup::isRated() {
     return engine::Prefs::GetInt(PrefKeys::RATED, 0) == 1;
 }
 
-bool RatePopup::RandomShow() {
+bool RatePopup::Draw() {
     const bool rated = isRated();
     engine::Log::Info(std::string(" Is rate ") + (rated ? "True" : "False"));
     if (rated) return false;
-    if (engine::Random::Range(0, random_rate) != 0) return false;
+    return engine::Random::Range(0, random_rate) == 0;
+}
+
+bool RatePopup::RandomShow() {
+    if (!Draw()) return false;
+    ShowNow();
+    return true;
+}
+
+void RatePopup::ShowNow() {
     Start();  // prepared now when it was made this frame
     ShowLikeQuestion();
     Show();
-    return true;
 }
 
 void RatePopup::SetStep(const char* question, const char* yes, std::function<void()> onYes,

@@ -49,8 +49,12 @@ public:
     void CheckWiring(engine::Wiring& w) const override;
 
     static bool isRated();
-    // True when the prompt showed.
+    // Whether to offer the prompt now: the log line, never once "Rated", then one draw in
+    // random_rate. (A screen that makes the prompt only when it shows asks this first.)
+    static bool Draw();
+    // Draw, and on a yes ShowNow(). True when the prompt showed.
     bool RandomShow();
+    void ShowNow();  // the first question, shown
     void ShowLikeQuestion();
     void ShowLike();
     void RateNow();

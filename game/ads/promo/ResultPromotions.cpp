@@ -26,7 +26,10 @@ void ResultPromotions::Install() {
     RegisterPromoTemplates();
     ResultHooks::share = [](GameResult& result) { ShareOf(result)->Share(); };
     ResultHooks::offerRating = [](GameResult& result) {
-        if (RatePopup* prompt = PromptOf(result)) prompt->RandomShow();
+        // Made only when it is to show: its card's pictures are not loaded for nothing while
+        // the song's sound is still in memory.
+        if (!RatePopup::Draw()) return;
+        if (RatePopup* prompt = PromptOf(result)) prompt->ShowNow();
     };
     ResultHooks::holdsContinue = [] {
         for (auto* prompt : engine::FindObjectsOfType<RatePopup>())
