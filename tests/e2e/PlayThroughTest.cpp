@@ -182,7 +182,10 @@ TEST_F(PlayThrough, LongestSongKeepsTilesOnTheBeatWithinItsMemory) {
 #if !defined(BRINDLE_SANITIZED)
     const double pcm = j["peakPcmBytes"].get<double>();
     EXPECT_GT(pcm, 30e6);  // both tracks of 110 s, decoded
-    EXPECT_LE(j["peakMemoryBytes"].get<double>(), 2 * pcm + 40.0 * 1024 * 1024);
+    // The rest of the program beside the decoded sound: 39.7 MiB at the end of a song on its
+    // own, 40.2 MiB when the result's rating prompt shows over it (its card and labels while
+    // the song's sound is still held). A second copy of the sound would be 38 MiB more.
+    EXPECT_LE(j["peakMemoryBytes"].get<double>(), 2 * pcm + 44.0 * 1024 * 1024);
 #endif
     EXPECT_NE(r.out.find("sync: "), std::string::npos);
 }
