@@ -40,9 +40,10 @@ public:
     static constexpr const char* PICTURE_PREFIX = "banner_";
     static constexpr const char* SLOT_HOME = "home";
     static constexpr const char* SLOT_LEVEL_SELECT = "levelselect";
-    // Where a screen puts the banner's bottom edge: clear of the bottom ad banner, like the
-    // song list (canvas units from the bottom of the screen).
-    static constexpr float SCREEN_BOTTOM = 215;
+    // Where a screen puts the banner's bottom edge: canvas units up from the bottom of the
+    // screen's safe area (BannerArea::CreateSafeArea), which already ends above the bottom ad
+    // banner, like the song list's.
+    static constexpr float SCREEN_BOTTOM = 40;
     static constexpr float WIDTH = 1040;        // canvas units
     static constexpr float HEIGHT = 162.5f;     // canvas units: the pictures are 6.4 : 1
     static constexpr float ROOM = HEIGHT + 16;  // with a gap above and below

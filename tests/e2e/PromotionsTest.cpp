@@ -1,10 +1,10 @@
 // The game's own promotions end to end, in-process with the real scenes against the real
 // brindle-backend (a child process with the composed online songs and their banners imported):
-// the song list shows its slot's banner, picture and caption; a scripted tap on it opens its
-// link through the URL opener; a song played from the list ends on the result panel, whose
-// share button keeps a picture of that panel among the player's pictures. Pictures (the
-// build's e2e-pictures/promotions/): the banner, the promotion panel, the rating prompt, the
-// shared picture.
+// the song list and home show their slots' banners, picture and caption, clear of the bottom
+// ad banner; a scripted tap on the list's opens its link through the URL opener; a song played
+// from the list ends on the result panel, whose share button keeps a picture of that panel
+// among the player's pictures. Pictures (the build's e2e-pictures/promotions/): the banner,
+// the shared picture, the rating prompt, the promotion panel.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdsModule.h"
 #include "game/ads/BannerAds.h"
+#include "game/ads/BannerArea.h"
 #include "game/ads/RatePopup.h"
 #include "game/ads/ShareScript.h"
 #include "game/ads/promo/ResultPromotions.h"
@@ -39,6 +40,7 @@
 #include "tests/e2e/BackendService.h"
 #include "tests/e2e/BrindleRun.h"
 #include "tests/e2e/E2eProgram.h"
+#include "tests/game/support/Tappables.h"
 
 namespace {
 
@@ -67,6 +69,18 @@ engine::Vector2 CentreOf(const engine::Component* c) {
     engine::Vector3 corners[4];
     static_cast<const engine::RectTransform*>(c->transform())->GetWorldCorners(corners);
     return engine::RectTransform::ScreenPointFromWorld((corners[0] + corners[2]) * 0.5f);
+}
+
+// The banner's strip ends above the room of the bottom ad banner (screen pixels, y down).
+void ExpectClearOfTheAdBanner(const brindle::BannerAds& banner) {
+    const brindle::BannerArea* area = brindle::BannerArea::ins();
+    ASSERT_NE(area, nullptr);
+    const engine::Rect ad =
+        brindle::test::ScreenRectOf(*static_cast<const engine::RectTransform*>(area->transform()));
+    const engine::Rect strip = brindle::test::ScreenRectOf(
+        *static_cast<const engine::RectTransform*>(banner.gShow->transform()));
+    EXPECT_GT(ad.height, 0) << "the ad banner takes its room";
+    EXPECT_LE(strip.y + strip.height, ad.y + 0.5f) << banner.id << " over the ad banner";
 }
 
 // How far two pictures are apart over a patch around `at` (pixels, y down): the mean of the
@@ -140,6 +154,7 @@ TEST_F(Promotions, TheSongListsBannerOpensItsLinkAndAResultSharesAPictureOfItsPa
     EXPECT_EQ(std::make_pair(kept->width, kept->height),
               std::make_pair(served->width, served->height));
     p.h().StepSeconds(1);
+    ExpectClearOfTheAdBanner(*banner);
     EXPECT_TRUE(p.Picture(kSuite, "01-song-list-banner"));
 
     // ---- a tap on it, as a finger does: the link through the opener ----
@@ -202,6 +217,14 @@ TEST_F(Promotions, TheSongListsBannerOpensItsLinkAndAResultSharesAPictureOfItsPa
     // ---- back at home: the promotion panel with the game's own promotion ----
     engine::SceneManager::LoadScene(brindle::HOME_SCENE);
     ASSERT_TRUE(p.UntilScene(brindle::HOME_SCENE));
+    brindle::BannerAds* home = nullptr;
+    ASSERT_TRUE(p.Until(
+        [&] {
+            home = Banner(brindle::BannerAds::SLOT_HOME);
+            return home && home->isShowing();
+        },
+        60 * 60));
+    ExpectClearOfTheAdBanner(*home);
     auto* panel = engine::FindObjectOfType<brindle::AdsModule>();
     ASSERT_NE(panel, nullptr);
     if (!panel->isShowing()) panel->show();
