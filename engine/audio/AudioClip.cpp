@@ -1,9 +1,15 @@
 #include "engine/audio/AudioClip.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <new>
+#include <set>
 
 #include "engine/audio/AudioDecoders.h"
 #include "engine/audio/AudioLoader.h"
@@ -18,6 +24,54 @@ namespace engine {
 namespace {
 
 std::atomic<int64_t> g_loadedBytes{0};
+
+// Clips whose samples a device holds (main thread only): they take them back before it goes.
+std::set<AudioClip*>& HeldByDevice() {
+    static auto* held = new std::set<AudioClip*>();
+    return *held;
+}
+
+// OpenAL Soft's buffer mapping: experimental in 1.19 (AL_SOFTX_map_buffer), the same calls and
+// bits later. Looked up on the current context; empty where it is missing.
+struct AlMapping {
+    using Storage = void(AL_APIENTRY*)(ALuint, ALenum, const ALvoid*, ALsizei, ALsizei, ALuint);
+    using Map = void*(AL_APIENTRY*)(ALuint, ALsizei, ALsizei, ALuint);
+    using Unmap = void(AL_APIENTRY*)(ALuint);
+    static constexpr ALuint READ = 0x1, WRITE = 0x2, PERSISTENT = 0x4;
+    Storage storage = nullptr;
+    Map map = nullptr;
+    Unmap unmap = nullptr;
+    explicit operator bool() const { return storage && map && unmap; }
+};
+
+AlMapping LookUpMapping() {
+    AlMapping m;
+    if (!alIsExtensionPresent("AL_SOFTX_map_buffer") && !alIsExtensionPresent("AL_SOFT_map_buffer"))
+        return m;
+    m.storage = reinterpret_cast<AlMapping::Storage>(alGetProcAddress("alBufferStorageSOFT"));
+    m.map = reinterpret_cast<AlMapping::Map>(alGetProcAddress("alMapBufferSOFT"));
+    m.unmap = reinterpret_cast<AlMapping::Unmap>(alGetProcAddress("alUnmapBufferSOFT"));
+    return m;
+}
+
+const AlMapping& Mapping(uint64_t generation) {
+    static AlMapping m;
+    static uint64_t of = 0;
+    if (of != generation) {
+        m = LookUpMapping();
+        of = generation;
+    }
+    return m;
+}
+
+// Gives the whole pages inside [p, p + n) back to the system at once (their contents read as
+// zero afterwards): memory about to be freed stops counting while it is still being copied.
+void DropPages(const void* p, size_t n) {
+    static const uintptr_t page = static_cast<uintptr_t>(std::max(4096L, sysconf(_SC_PAGESIZE)));
+    uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(p) + n) & ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
 
 // "MusicData/song_Inst.mp3" -> "song_Inst": a clip is named after its file.
 std::string NameFromHint(std::string_view hint) {
@@ -42,13 +96,19 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
       channels_(channels),
       frequency_(frequency),
       samples_(int64_t(pcm.size()) / channels),
-      pcm_(std::move(pcm)) {
-    g_loadedBytes += int64_t(pcm_.size() * sizeof(int16_t));
+      pcm_(std::move(pcm)),
+      bytes_(int64_t(pcm_.size() * sizeof(int16_t))) {
+    g_loadedBytes += bytes_;
 }
 
 AudioClip::~AudioClip() {
     ReleaseBuffer();
-    g_loadedBytes -= int64_t(pcm_.size() * sizeof(int16_t));
+    g_loadedBytes -= bytes_;
+}
+
+std::span<const int16_t> AudioClip::data() const {
+    if (mapped_) return {mapped_, size_t(samples_) * size_t(channels_)};
+    return pcm_;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
@@ -145,6 +205,7 @@ uint32_t AudioClip::Buffer() {
     if (!sys || !loaded()) return 0;
     if (buffer_ && bufferGeneration_ == sys->generation()) return buffer_;
     buffer_ = 0;  // from a device that is gone
+    mapped_ = nullptr;
     size_t bytes = pcm_.size() * sizeof(int16_t);
     if (bytes > size_t(INT32_MAX)) {
         Log::Errorf("audio clip {} is too long to play ({} bytes)", name_, bytes);
@@ -157,32 +218,75 @@ uint32_t AudioClip::Buffer() {
         Log::Errorf("no OpenAL buffer for audio clip {}", name_);
         return 0;
     }
-    alBufferData(id, channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm_.data(),
-                 ALsizei(bytes), frequency_);
-    if (ALenum e = detail::TakeAlError(); e != AL_NO_ERROR) {
-        Log::Errorf("OpenAL rejected audio clip {} (error {:#x})", name_, e);
-        alDeleteBuffers(1, &id);
-        return 0;
+    const ALenum format = channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    bufferGeneration_ = sys->generation();
+    if (!UploadMapped(id, format, bytes)) {
+        alBufferData(id, format, pcm_.data(), ALsizei(bytes), frequency_);
+        if (ALenum e = detail::TakeAlError(); e != AL_NO_ERROR) {
+            Log::Errorf("OpenAL rejected audio clip {} (error {:#x})", name_, e);
+            alDeleteBuffers(1, &id);
+            return 0;
+        }
     }
     buffer_ = id;
-    bufferGeneration_ = sys->generation();
     sys->CountBuffer(+1);
     return buffer_;
 }
 
+// Moves the samples into buffer `id` and keeps it mapped for reading. False (nothing changed)
+// where the device cannot map buffers.
+bool AudioClip::UploadMapped(uint32_t id, int format, size_t bytes) {
+    const AlMapping& m = Mapping(bufferGeneration_);
+    if (!m) return false;
+    const ALuint access = AlMapping::READ | AlMapping::WRITE | AlMapping::PERSISTENT;
+    // Storage without data: OpenAL allocates it, and the pages count only once written.
+    m.storage(id, format, nullptr, ALsizei(bytes), frequency_, access);
+    void* to =
+        detail::TakeAlError() == AL_NO_ERROR ? m.map(id, 0, ALsizei(bytes), access) : nullptr;
+    if (!to || detail::TakeAlError() != AL_NO_ERROR) {
+        Log::Warningf("OpenAL could not map a buffer for audio clip {}: keeping our copy", name_);
+        return false;
+    }
+    // A megabyte at a time, each dropped from our copy once it is in the buffer.
+    constexpr size_t CHUNK = size_t(1) << 20;
+    const auto* from = reinterpret_cast<const uint8_t*>(pcm_.data());
+    for (size_t at = 0; at < bytes; at += CHUNK) {
+        const size_t n = std::min(CHUNK, bytes - at);
+        std::memcpy(static_cast<uint8_t*>(to) + at, from + at, n);
+        DropPages(from + at, n);
+    }
+    std::vector<int16_t>().swap(pcm_);
+    mapped_ = static_cast<const int16_t*>(to);
+    HeldByDevice().insert(this);
+    return true;
+}
+
 void AudioClip::ReleaseBuffer() {
+    if (mapped_) HeldByDevice().erase(this);
+    mapped_ = nullptr;
     if (!buffer_) return;
     AudioSystem* sys = AudioSystem::Current();
     if (sys && bufferGeneration_ == sys->generation()) {
         detail::TakeAlError();
         ALuint id = buffer_;
-        alDeleteBuffers(1, &id);
+        alDeleteBuffers(1, &id);  // a mapped buffer goes with its mapping
         if (detail::TakeAlError() != AL_NO_ERROR)
             Log::Errorf("OpenAL buffer of audio clip {} could not be freed", name_);
         else
             sys->CountBuffer(-1);
     }
     buffer_ = 0;
+}
+
+void AudioClip::TakeBackFromDevice() {
+    auto held = std::move(HeldByDevice());
+    HeldByDevice().clear();
+    for (AudioClip* clip : held) {
+        const auto samples = clip->data();
+        clip->pcm_.assign(samples.begin(), samples.end());
+        clip->mapped_ = nullptr;
+        // The device's close frees the buffer; a new device gets a new one on first use.
+    }
 }
 
 void AudioClip::Unload() {
@@ -192,7 +296,8 @@ void AudioClip::Unload() {
     auto sources = AudioSource::Registry();  // a copy: ForgetClip does not change it, but be safe
     for (AudioSource* s : sources) s->ForgetClip(this);
     ReleaseBuffer();
-    g_loadedBytes -= int64_t(pcm_.size() * sizeof(int16_t));
+    g_loadedBytes -= bytes_;
+    bytes_ = 0;
     std::vector<int16_t>().swap(pcm_);
     samples_ = 0;
 }

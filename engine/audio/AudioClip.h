@@ -6,6 +6,13 @@
 // Unload() frees the audio at once even while others still hold the pointer: every source
 // playing it is stopped and loses it first, then the PCM and the OpenAL buffer go.
 //
+// Memory. The samples are held once. Decoded, they are ours; the first time the clip plays on
+// a device they move into its OpenAL buffer, which stays mapped for reading (OpenAL Soft's
+// buffer mapping), so data() still reads them and our copy is freed, page by page as it is
+// copied, so the move never holds the song twice. When that device goes away (the
+// AudioSystem shuts down) they move back to us first, and the next device gets them again.
+// Where OpenAL cannot map buffers both copies are kept, as before.
+//
 // Decoding. MP3 through libmpg123, gapless (the encoder's delay and padding trimmed by the
 // LAME/Xing tag, so a tagged file gives back exactly the samples that were encoded); WAV with
 // 8-, 16-, 24- or 32-bit integer or 32-bit float samples. Mono or stereo. A decode fails, with
@@ -80,12 +87,14 @@ public:
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
-    int frequency() const { return frequency_; }            // Hz
-    int64_t samples() const { return samples_; }            // per channel; 0 once unloaded
-    float length() const;                                   // seconds; 0 once unloaded
-    double lengthAsDouble() const;                          // seconds
-    bool loaded() const { return samples_ > 0; }            // false after Unload()
-    std::span<const int16_t> data() const { return pcm_; }  // interleaved; empty once unloaded
+    int frequency() const { return frequency_; }  // Hz
+    int64_t samples() const { return samples_; }  // per channel; 0 once unloaded
+    float length() const;                         // seconds; 0 once unloaded
+    double lengthAsDouble() const;                // seconds
+    bool loaded() const { return samples_ > 0; }  // false after Unload()
+    std::span<const int16_t> data() const;        // interleaved; empty once unloaded
+    // True while the samples live in the device's OpenAL buffer (and only there).
+    bool heldByDevice() const { return mapped_ != nullptr; }
 
     // Frees the PCM and the OpenAL buffer now; sources holding the clip are stopped and
     // cleared first. Final: an unloaded clip cannot be loaded again.
@@ -103,12 +112,17 @@ private:
     // there is no device or the clip is unloaded.
     uint32_t Buffer();
     void ReleaseBuffer();
+    bool UploadMapped(uint32_t id, int format, size_t bytes);
+    // The device is going away: every clip whose samples it holds takes them back.
+    static void TakeBackFromDevice();
 
     std::string name_;
     int channels_ = 0;
     int frequency_ = 0;
     int64_t samples_ = 0;
-    std::vector<int16_t> pcm_;
+    std::vector<int16_t> pcm_;         // our copy; empty while the device holds the samples
+    const int16_t* mapped_ = nullptr;  // the device's copy, mapped for reading
+    int64_t bytes_ = 0;                // of samples, wherever they are
     uint32_t buffer_ = 0;
     uint64_t bufferGeneration_ = 0;  // the AudioSystem generation the buffer belongs to
 };

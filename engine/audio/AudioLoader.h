@@ -25,6 +25,7 @@ public:
 
     void Deliver() override;
     void Shutdown() override;
+    void Settle() override { WaitIdle(); }
 
 private:
     static constexpr int kWorkers = 2;  // an instrumental and a voice track decode side by side

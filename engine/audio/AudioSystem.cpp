@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OpenAl.h"
 #include "engine/core/Application.h"
@@ -231,6 +232,7 @@ void AudioSystem::Shutdown() {
     Application::onPause.Unsubscribe(pauseToken_);
     if (g_current == this) {
         for (AudioSource* s : AudioSource::Registry()) s->ForgetVoices();
+        AudioClip::TakeBackFromDevice();  // the samples its buffers hold outlive it
     }
     CloseDevice();
     if (g_current == this) g_current = nullptr;

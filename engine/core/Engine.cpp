@@ -106,6 +106,11 @@ void Engine::WaitUntil(std::chrono::steady_clock::time_point deadline) {
     }
 }
 
+void Engine::Settle() {
+    auto systems = systems_;
+    for (auto& s : systems) s->Settle();
+}
+
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;

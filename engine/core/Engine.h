@@ -34,6 +34,10 @@ public:
     // Called every millisecond or so while the paced loop waits for the next frame: the input
     // system lets the platform read its events then, so they carry the moment they came.
     virtual void WhileWaiting() {}
+    // Blocks until the background work this system has started (a worker's decode) is done,
+    // so that its result is handed over in the next frame whatever the machine's speed. The
+    // headless loop calls it before every frame; a real window never does.
+    virtual void Settle() {}
 };
 
 class Engine {
@@ -63,6 +67,8 @@ public:
     // Runs frames until Application::Quit(), pacing to Time::targetFrameRate() when pace is
     // set. maxFrames > 0 stops after that many frames.
     void Run(bool pace, uint64_t maxFrames = 0);
+    // Every system's Settle(): the next frame sees all background work that was asked for.
+    void Settle();
     // Ends the game: quit event, destroys everything, shuts systems down.
     void Shutdown();
 

@@ -50,6 +50,7 @@ Harness::~Harness() {
 void Harness::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         for (auto& fn : beforeFrame_) fn();
+        if (options_.settle) engine_->Settle();
         clock_->Advance(options_.frameSeconds);
         engine_->RunFrame();
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include <fmt/format.h>
@@ -62,7 +63,6 @@ using namespace engine;
 
 namespace {
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;    // the headless clock's step
 constexpr uint64_t SCENE_PICTURE_FRAMES = 240;  // 4 s of a screen shown with --scene
 
 // Saves frames as DIR/frame-000120.png (every Nth frame when asked, and the last one) and
@@ -177,14 +177,15 @@ bool StartRun(const CommandLine& o) {
     return true;
 }
 
-std::string ResultLine(const SessionResult& r, double wallSeconds, double gameSeconds) {
+// Only what the run itself decides: the same command gives the same line on any machine.
+std::string ResultLine(const SessionResult& r, double gameSeconds) {
     return fmt::format(
         "result: song={} difficulty={} mode={} outcome={} score={} stars={} accuracy={} "
         "perfect={} good={} cool={} bad={} misses={} empty-taps={} attempts={} "
-        "game={:.1f}s wall={:.2f}s",
+        "game={:.1f}s",
         r.songId, r.difficulty, r.mode, r.outcome, r.score, r.stars, r.accuracy, r.judgements[0],
         r.judgements[1], r.judgements[2], r.judgements[3], r.misses, r.emptyTaps, r.attempts,
-        gameSeconds, wallSeconds);
+        gameSeconds);
 }
 
 void WriteResultJson(const std::string& path, const SessionResult& r, const SyncReport* sync,
@@ -331,7 +332,7 @@ int RunApp(const CommandLine& given) {
     auto manual = o.headless ? std::make_unique<ManualClock>() : nullptr;
     ManualClock* clock = manual.get();
     Engine engine(std::move(manual));
-    Time::SetTargetFrameRate(60);
+    Time::SetTargetFrameRate(o.fps);
 
     std::string why;
     auto renderer = MakeRenderer(o, &why);
@@ -427,10 +428,15 @@ int RunApp(const CommandLine& given) {
     const auto wallStart = std::chrono::steady_clock::now();
     bool gaveUp = false;
     if (clock) {
-        // A run gives up after maxSeconds of game time in which nothing moved on (no song
-        // ended, no attempt began): a whole story run takes far longer than one song.
-        const uint64_t cap = static_cast<uint64_t>(o.maxSeconds) * 60;
-        uint64_t n = 0, since = 0;
+        // Each frame's length: 1/fps, plus a seeded random 0..jitter when asked, so a run with
+        // uneven frames is still the same run every time. A run gives up after maxSeconds of
+        // game time in which nothing moved on (no song ended, no attempt began): a whole story
+        // run takes far longer than one song.
+        const double step = 1.0 / o.fps, jitter = o.frameJitterMs / 1000.0;
+        std::mt19937 rng(o.jitterSeed);
+        std::uniform_real_distribution<double> extra(0.0, 1.0);
+        uint64_t n = 0;
+        double counted = 0, since = 0;  // game time, less the frames spent on a download
         int progress = -1;
         while (!Application::quitRequested()) {
             if (o.frames > 0 && n >= o.frames) break;
@@ -438,19 +444,22 @@ int RunApp(const CommandLine& given) {
                 GameController::lastResult.attempts + (watch ? watch->songsFinished : 0);
             if (now != progress) {
                 progress = now;
-                since = n;
+                since = counted;
             }
-            if (n - since >= cap) {
+            if (counted - since >= o.maxSeconds) {
                 gaveUp = true;
                 break;
             }
+            const double dt = jitter > 0 ? step + jitter * extra(rng) : step;
             // A song's audio decodes on worker threads at the machine's pace; the manual clock
             // would run on meanwhile (minutes of game time on a busy machine). Waiting for the
-            // decoding asked for keeps a run the same on any machine: a clip still arrives in
-            // the frame after the one that asked.
+            // decoding asked for (and any other background work the systems settle) keeps a
+            // run the same on any machine: a clip still arrives in the frame after the one
+            // that asked.
             AudioClip::WaitForPendingLoads();
-            clock->Advance(FRAME_SECONDS);
-            if (audio) audio->RenderSeconds(FRAME_SECONDS);
+            engine.Settle();
+            clock->Advance(dt);
+            if (audio) audio->RenderSeconds(dt);
             engine.RunFrame();
             if (online && online->busy()) {
                 // A download runs at the network's pace, not the manual clock's: wait for it
@@ -458,6 +467,7 @@ int RunApp(const CommandLine& given) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
+            counted += dt;
             ++n;
         }
     } else {
@@ -474,7 +484,7 @@ int RunApp(const CommandLine& given) {
         if (GameController* gc = GameController::THIS.get())
             if (GameController::lastResult.outcome == "playing") gc->FillResult("playing");
         const SessionResult& r = GameController::lastResult;
-        std::printf("%s\n", ResultLine(r, wall, Time::time()).c_str());
+        std::printf("%s\n", ResultLine(r, Time::time()).c_str());
         if (!r.notice.empty()) std::printf("notice: %s\n", r.notice.c_str());
         if (o.syncReport && sync) std::printf("%s\n", sync->Summary().c_str());
         if (!o.resultJson.empty())
@@ -485,6 +495,10 @@ int RunApp(const CommandLine& given) {
             status = EXIT_GAVE_UP;
         }
     }
+    // What the machine did with it: frames drawn per second of wall time.
+    const auto frames = static_cast<unsigned long long>(Time::frameCount());
+    std::printf("frames: %llu in %.2f s (%.1f per second)\n", frames, wall,
+                wall > 0 ? static_cast<double>(frames) / wall : 0.0);
     std::fflush(stdout);
     Prefs::Save();
     engine.Shutdown();

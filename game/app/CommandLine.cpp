@@ -234,6 +234,27 @@ const std::vector<Option>& Options() {
              c.resultJson = v;
              return true;
          }},
+        {"--fps", "N",
+         "frames per second: headless, the clock's step (default 60); in a window, the cap "
+         "(0: uncapped)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<int>(v, 0, 1000, &c.fps)) return true;
+             *e = "--fps needs a whole number from 0 to 1000, not \"" + v + "\"";
+             return false;
+         }},
+        {"--frame-jitter", "MS",
+         "headless: each frame lasts a random 0 to MS milliseconds longer (seeded, repeatable)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<int>(v, 0, 100, &c.frameJitterMs)) return true;
+             *e = "--frame-jitter needs whole milliseconds from 0 to 100, not \"" + v + "\"";
+             return false;
+         }},
+        {"--jitter-seed", "N", "with --frame-jitter: the seed of the frame times (default 1)",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             if (ParseNumber<uint32_t>(v, 0, UINT32_MAX, &c.jitterSeed)) return true;
+             *e = "--jitter-seed needs a whole number from 0, not \"" + v + "\"";
+             return false;
+         }},
         {"--max-seconds", "N",
          "headless: give up after N seconds of game time in which no song ended and no "
          "attempt began (default 1200)",
@@ -286,6 +307,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (c.screenshotEvery > 0 && c.screenshotDir.empty()) {
         *err = "--screenshot-every needs --screenshot DIR";
+        return std::nullopt;
+    }
+    if (c.headless && c.fps == 0) {
+        *err = "--fps 0 (uncapped) is for a window: headless frames have a length";
+        return std::nullopt;
+    }
+    if (!c.headless && c.frameJitterMs > 0) {
+        *err = "--frame-jitter needs --headless (a window's frames vary by themselves)";
         return std::nullopt;
     }
     return c;

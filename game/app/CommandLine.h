@@ -21,6 +21,10 @@ struct CommandLine {
     std::string dataDir;        // persistent data folder override
     int windowWidth = 540;      // pixels
     int windowHeight = 960;
+    int fps = 60;             // headless: the clock steps 1/fps s a frame; window: the cap,
+                              // 0 = uncapped
+    int frameJitterMs = 0;    // headless: each frame lasts up to this much longer (random)
+    uint32_t jitterSeed = 1;  // the seed of those random frame times
 
     // ---- the session ----
     bool gallery = false;               // the renderer's gallery instead of the game

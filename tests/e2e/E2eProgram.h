@@ -45,11 +45,10 @@ namespace fs = std::filesystem;
 using brindle::GameController;
 using brindle::LevelController;
 
-// 20 minutes of game time. A leg is at most a week's three songs (4.5 minutes of music), but
-// while a song's audio decodes on its worker the harness keeps stepping frames as fast as it
-// can, so each song's wait before the count-in is 30 to 80 s of game time, more on a busy
-// machine.
-inline constexpr int kMaxFramesPerLeg = 60 * 60 * 20;
+// 8 minutes of game time. A leg is at most a week's three songs (4.5 minutes of music) with
+// their openings, conversations and ads; a song's decode costs one frame (the harness waits
+// for it), so the bound holds on a slow or busy machine too.
+inline constexpr int kMaxFramesPerLeg = 60 * 60 * 8;
 
 struct Played {
     std::string song;

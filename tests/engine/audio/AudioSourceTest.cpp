@@ -2,10 +2,13 @@
 // exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/testing/AudioTesting.h"
 #include "engine/core/GameObject.h"
+#include "engine/testing/AudioTesting.h"
 #include "tests/engine/audio/AudioFixtures.h"
 
 using namespace engine;
@@ -250,6 +253,39 @@ TEST_F(LoopbackTest, ASourceCanUnloadTheClipItHoldsLast) {
     src->clip()->Unload();  // the source held the only reference
     EXPECT_EQ(src->clip(), nullptr);
     EXPECT_EQ(audio->bufferCount(), 0);
+}
+
+// A playing song's samples are held once, by the device, and still read; when the device goes
+// they come back to the clip, and the next device plays them again.
+TEST_F(LoopbackTest, APlayingClipIsHeldOnceByItsDeviceAndOutlivesIt) {
+    const int64_t before = AudioClip::LoadedBytes();
+    auto song = audiotest::ToneClip(1.0);
+    const std::vector<int16_t> samples(song->data().begin(), song->data().end());
+    const int64_t bytes = int64_t(samples.size() * sizeof(int16_t));
+    src->SetClip(song);
+    src->Play();
+    h.Step(1);
+    EXPECT_TRUE(song->heldByDevice());
+    EXPECT_TRUE(
+        std::equal(samples.begin(), samples.end(), song->data().begin(), song->data().end()));
+    EXPECT_EQ(AudioClip::LoadedBytes() - before, bytes);
+
+    audio->Shutdown();  // the device goes away under a playing source
+    EXPECT_FALSE(song->heldByDevice());
+    EXPECT_TRUE(
+        std::equal(samples.begin(), samples.end(), song->data().begin(), song->data().end()));
+    EXPECT_EQ(AudioClip::LoadedBytes() - before, bytes);
+
+    AudioSystem* next = InstallLoopbackAudio(h);
+    ASSERT_NE(next, nullptr);
+    next->SetOutputCapture(true);
+    src->Play();
+    h.Step(2);
+    EXPECT_TRUE(song->heldByDevice());
+    EXPECT_GT(audiotest::Peak(next->TakeCapturedOutput()), 0.3);  // the tone, heard again
+    song->Unload();
+    EXPECT_EQ(AudioClip::LoadedBytes(), before);
+    EXPECT_EQ(next->bufferCount(), 0);
 }
 
 TEST(AudioWithoutDevice, SourcesKeepTheirSettingsButNeverPlay) {
