@@ -51,6 +51,7 @@ struct RenderStats {
     int quads = 0;
     int rects = 0;
     int triangles = 0;
+    int64_t pixels = 0;  // screen pixels the quads and rectangles covered (overdraw counts)
 };
 
 class Renderer {

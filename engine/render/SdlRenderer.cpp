@@ -196,8 +196,10 @@ SDL_Texture* SdlRenderer::GpuTexture(const Texture* t) {
         t = white_.get();
     }
     if (SDL_Texture* g = t->gpuTexture(generation_)) return g;
-    if (!t->surface()) return nullptr;
-    SDL_Texture* g = SDL_CreateTextureFromSurface(renderer_, t->surface());
+    SDL_Surface* pixels = t->surface();
+    if (!pixels) return nullptr;
+    const int64_t bytes = int64_t(pixels->w) * pixels->h * 4;
+    SDL_Texture* g = SDL_CreateTextureFromSurface(renderer_, pixels);
     if (!g) {
         Log::Errorf("cannot upload picture {}: {}", t->path().empty() ? "(memory)" : t->path(),
                     SDL_GetError());
@@ -205,7 +207,7 @@ SDL_Texture* SdlRenderer::GpuTexture(const Texture* t) {
     }
     SDL_SetTextureBlendMode(g, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(g, SDL_ScaleModeLinear);
-    t->SetGpuTexture(generation_, g);
+    t->SetGpuTexture(generation_, g, bytes);
     return g;
 }
 
@@ -236,6 +238,7 @@ void SdlRenderer::DrawQuad(const QuadDraw& q) {
     bool fx = q.flipX != (q.size.x < 0), fy = q.flipY != (q.size.y < 0);
     if (q.rotation == 0) {
         if (snapped.w <= 0 || snapped.h <= 0) return;
+        stats_.pixels += int64_t(snapped.w) * snapped.h;
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
         if (flip == 0)
             SDL_RenderCopy(renderer_, tex, &src, &snapped);
@@ -273,6 +276,7 @@ void SdlRenderer::FillRect(const Rect& pixels, Color color) {
     if (!renderer_ || clipEmpty_ || color.a <= 0.0f) return;
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_FRect r{pixels.x, pixels.y, pixels.width, pixels.height};
+    stats_.pixels += int64_t(pixels.width * pixels.height);
     SDL_RenderFillRectF(renderer_, &r);
 }
 

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -27,6 +28,13 @@ CacheState& Cache() {
     return *c;
 }
 
+std::atomic<int64_t> g_surfaceBytes{0}, g_gpuBytes{0};
+std::atomic<int> g_live{0};
+
+int64_t BytesOf(const SDL_Surface* s) {
+    return s ? int64_t(s->h) * s->pitch : 0;
+}
+
 std::string Key(const std::string& path, int w, int h) {
     return path + "|" + std::to_string(w) + "|" + std::to_string(h);
 }
@@ -48,14 +56,16 @@ std::optional<std::string> ResolvePicturePath(std::string_view nameOrPath) {
 struct Texture::Private {
     static TexturePtr Make(sdl::SurfacePtr surface, int logicalW, int logicalH) {
         TexturePtr t(new Texture());
-        t->surface_ = surface.release();
+        t->SetSurface(surface.release());
         t->width_ = logicalW;
         t->height_ = logicalH;
         return t;
     }
 
     // Decodes a file at the raster size it needs. Returns false and sets *error on failure.
-    static bool DecodeFile(Texture& t, std::string* error) {
+    // `again`: the same pixels as before, dropped after the upload (the renderer's copy stays
+    // good); otherwise new pixels, which renderers upload anew.
+    static bool DecodeFile(Texture& t, std::string* error, bool again = false) {
         auto bytes = Files::ReadBytes(t.path_);
         if (!bytes) {
             *error = "cannot read the file";
@@ -98,9 +108,8 @@ struct Texture::Private {
             }
         }
         if (!s) return false;
-        if (t.surface_) SDL_FreeSurface(t.surface_);
-        t.surface_ = s.release();
-        ++t.version_;
+        t.SetSurface(s.release());
+        if (!again) ++t.version_;
         return true;
     }
 };
@@ -179,16 +188,67 @@ TexturePtr Texture::White() {
     return c.white;
 }
 
+Texture::Texture() {
+    ++g_live;
+}
+
+void Texture::SetSurface(SDL_Surface* s) const {
+    if (surface_) {
+        g_surfaceBytes -= BytesOf(surface_);
+        SDL_FreeSurface(surface_);
+    }
+    surface_ = s;
+    if (s) {
+        g_surfaceBytes += BytesOf(s);
+        rasterW_ = s->w;
+        rasterH_ = s->h;
+    }
+}
+
+SDL_Surface* Texture::surface() const {
+    if (!surface_ && !path_.empty()) {
+        std::string error;
+        if (!Private::DecodeFile(const_cast<Texture&>(*this), &error, true))
+            Log::Errorf("cannot load picture {} again: {}", path_, error);
+    }
+    return surface_;
+}
+
 int Texture::pixelWidth() const {
-    return surface_ ? surface_->w : 0;
+    return rasterW_;
 }
 
 int Texture::pixelHeight() const {
-    return surface_ ? surface_->h : 0;
+    return rasterH_;
 }
 
 PixelImage Texture::ReadPixels() const {
-    return sdl::ToImage(surface_);
+    return sdl::ToImage(surface());
+}
+
+int64_t Texture::SurfaceBytes() {
+    return g_surfaceBytes.load();
+}
+
+int64_t Texture::GpuBytes() {
+    return g_gpuBytes.load();
+}
+
+std::vector<std::string> Texture::LargestCached(size_t count) {
+    std::vector<const Texture*> all;
+    for (const auto& [key, t] : Cache().byKey) all.push_back(t.get());
+    std::sort(all.begin(), all.end(), [](const Texture* a, const Texture* b) {
+        return int64_t(a->rasterW_) * a->rasterH_ > int64_t(b->rasterW_) * b->rasterH_;
+    });
+    std::vector<std::string> out;
+    for (size_t i = 0; i < all.size() && i < count; ++i)
+        out.push_back(all[i]->path_ + " " + std::to_string(all[i]->rasterW_) + "x" +
+                      std::to_string(all[i]->rasterH_));
+    return out;
+}
+
+int Texture::LiveCount() {
+    return g_live.load();
 }
 
 float Texture::svgScale() {
@@ -223,17 +283,24 @@ SDL_Texture* Texture::gpuTexture(uint64_t generation) const {
     return nullptr;
 }
 
-void Texture::SetGpuTexture(uint64_t generation, SDL_Texture* t) const {
+void Texture::SetGpuTexture(uint64_t generation, SDL_Texture* t, int64_t bytes) const {
     if (gpu_ && SdlRenderer::IsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
+    g_gpuBytes -= gpuBytes_;
     gpu_ = t;
+    gpuBytes_ = t ? bytes : 0;
+    g_gpuBytes += gpuBytes_;
     gpuGeneration_ = generation;
     gpuVersion_ = version_;
+    // The renderer has the picture now; the file can give the pixels again if they are asked.
+    if (t && !path_.empty() && !placeholder_) SetSurface(nullptr);
 }
 
 Texture::~Texture() {
     // A texture of a renderer that is gone was freed with it.
     if (gpu_ && SdlRenderer::IsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
-    if (surface_) SDL_FreeSurface(surface_);
+    g_gpuBytes -= gpuBytes_;
+    SetSurface(nullptr);
+    --g_live;
 }
 
 }  // namespace engine

@@ -19,6 +19,11 @@
 // or shrunk below 60% of the one they were made at, so dragging a window edge does not
 // rasterise the art again on every frame.
 //
+// Memory. A picture loaded from a file keeps its decoded pixels only until a renderer has its
+// own copy: then they are dropped, and decoded again from the file if they are needed once
+// more (another renderer, ReadPixels, a new raster scale). Pictures made from bytes or pixels
+// keep theirs. SurfaceBytes() and GpuBytes() count what all live textures hold.
+//
 // Failures (missing or corrupt file) are logged as errors naming the path. Load and FromBytes
 // then return nullptr; Sprite::Load turns that into the magenta placeholder.
 #include <cstdint>
@@ -26,6 +31,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/PixelImage.h"
 
@@ -63,27 +69,39 @@ public:
     static void SetSvgScale(float scale);  // the render system calls this on resize; clamped
     static size_t CacheSize();
     static void ClearCache();  // drops cache entries; textures in use stay alive
+    // Bytes of decoded pixels held by live textures, and of their renderers' copies.
+    static int64_t SurfaceBytes();
+    static int64_t GpuBytes();
+    static int LiveCount();  // live textures
+    // The cached pictures with the most pixels first: "path WxH" (the debug console's
+    // "mem textures").
+    static std::vector<std::string> LargestCached(size_t count);
 
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     // ---- backend side (SdlRenderer) ----
-    SDL_Surface* surface() const { return surface_; }
+    // The decoded pixels, decoded again from the file when they were dropped; null on failure.
+    SDL_Surface* surface() const;
     SDL_Texture* gpuTexture(uint64_t rendererGeneration) const;
-    void SetGpuTexture(uint64_t rendererGeneration, SDL_Texture* t) const;
+    // `bytes`: what the renderer's copy holds. A picture from a file drops its pixels then.
+    void SetGpuTexture(uint64_t rendererGeneration, SDL_Texture* t, int64_t bytes = 0) const;
     uint64_t version() const { return version_; }  // bumps when the surface is replaced
 
     struct Private;  // construction helpers (Texture.cpp)
 
 private:
-    Texture() = default;
+    Texture();
     friend struct Private;
-    SDL_Surface* surface_ = nullptr;
+    void SetSurface(SDL_Surface* s) const;  // takes it; frees and uncounts the old one
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable int rasterW_ = 0, rasterH_ = 0;  // of the pixels, held or not
     mutable SDL_Texture* gpu_ = nullptr;
+    mutable int64_t gpuBytes_ = 0;
     mutable uint64_t gpuGeneration_ = 0;
     mutable uint64_t gpuVersion_ = 0;
-    uint64_t version_ = 1;
+    mutable uint64_t version_ = 1;
     int width_ = 0, height_ = 0;
     int fixedRasterW_ = 0, fixedRasterH_ = 0;
     float rasterScale_ = 1;  // the svgScale() it was rasterised at

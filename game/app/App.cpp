@@ -32,6 +32,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/DebugConsole.h"
 #include "engine/services/Services.h"
 #include "engine/ui/DebugConsoleOverlay.h"
 #include "game/ads/AdsManager.h"
@@ -227,6 +228,7 @@ void WriteResultJson(const std::string& path, const SessionResult& r, const Sync
         j["syncMaxMs"] = sync->MaxAbs() * 1000;
         j["peakMemoryBytes"] = SyncReport::PeakMemoryBytes();
         j["peakPcmBytes"] = sync->peakPcmBytes;
+        j["peakTextureBytes"] = sync->peakTextureBytes;
     }
     std::ofstream out(path);
     out << j.dump(2) << "\n";
@@ -354,6 +356,9 @@ int RunApp(const CommandLine& given) {
     Services::InitDefaults();
     Services::GetAnalytics().AppStart(Application::version());
     DebugConsoleOverlay::Install();
+    DebugConsole::AddCommand(
+        "mem", "Memory: peak, song audio, textures",
+        [](const std::vector<std::string>&) { Log::Info(SyncReport::MemoryNow()); });
     Screenshots shots(o);
 
     auto* keys = GameObject::Create("AppKeys");
@@ -486,7 +491,11 @@ int RunApp(const CommandLine& given) {
         const SessionResult& r = GameController::lastResult;
         std::printf("%s\n", ResultLine(r, Time::time()).c_str());
         if (!r.notice.empty()) std::printf("notice: %s\n", r.notice.c_str());
-        if (o.syncReport && sync) std::printf("%s\n", sync->Summary().c_str());
+        if (o.syncReport && sync) {
+            std::printf("%s\n", sync->Summary().c_str());
+            for (const std::string& t : Texture::LargestCached(20))
+                std::printf("largest picture: %s\n", t.c_str());
+        }
         if (!o.resultJson.empty())
             WriteResultJson(o.resultJson, r, sync, watch ? watch->songsFinished : 0);
         if (gaveUp) {

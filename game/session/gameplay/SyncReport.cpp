@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Texture.h"
 #include "game/progress/GameConfig.h"
 #include "game/session/gameplay/GameController.h"
 
@@ -44,17 +45,38 @@ int64_t SyncReport::PeakMemoryBytes() {
     return 0;
 }
 
+namespace {
+
+constexpr double MB = 1024.0 * 1024.0;  // the figures are MiB
+
+double Mb(int64_t bytes) {
+    return static_cast<double>(bytes) / MB;
+}
+
+}  // namespace
+
 std::string SyncReport::Summary() const {
-    const double mb = 1024.0 * 1024.0;
     return fmt::format(
         "sync: {} tiles, rms {:.3f} ms, max {:.3f} ms; memory: peak {:.1f} MB, song audio "
-        "{:.1f} MB",
-        errors.size(), Rms() * 1000, MaxAbs() * 1000, static_cast<double>(PeakMemoryBytes()) / mb,
-        static_cast<double>(peakPcmBytes) / mb);
+        "{:.1f} MB, textures {:.1f} MB",
+        errors.size(), Rms() * 1000, MaxAbs() * 1000, Mb(PeakMemoryBytes()), Mb(peakPcmBytes),
+        Mb(peakTextureBytes));
+}
+
+std::string SyncReport::MemoryNow() {
+    using engine::Texture;
+    return fmt::format(
+        "memory: peak {:.1f} MB, song audio {:.1f} MB, textures {:.1f} MB (pixels {:.1f} MB, "
+        "renderer {:.1f} MB, {} pictures)",
+        Mb(PeakMemoryBytes()), Mb(engine::AudioClip::LoadedBytes()),
+        Mb(Texture::SurfaceBytes() + Texture::GpuBytes()), Mb(Texture::SurfaceBytes()),
+        Mb(Texture::GpuBytes()), Texture::LiveCount());
 }
 
 void SyncReport::LateUpdate() {
     peakPcmBytes = std::max(peakPcmBytes, engine::AudioClip::LoadedBytes());
+    peakTextureBytes =
+        std::max(peakTextureBytes, engine::Texture::SurfaceBytes() + engine::Texture::GpuBytes());
     GameController* gc = GameController::THIS.get();
     if (!gc || gc == session_.get()) return;
     if (auto* old = session_.get()) old->onAfterStep.Unsubscribe(token_);

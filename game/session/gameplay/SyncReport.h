@@ -7,7 +7,9 @@
 // meant to be there.
 //
 // It also keeps the peak of the decoded song audio held at once (AudioClip::LoadedBytes) and
-// reads the process's peak memory from the system (VmHWM), so a run can say what it cost.
+// of the pictures' pixels (Texture::SurfaceBytes + GpuBytes: the decoded pixels and the
+// renderer's copies), and reads the process's peak memory from the system (VmHWM), so a run
+// can say what it cost.
 //
 // Kept across scene loads; it follows whatever session is running.
 #include <string>
@@ -26,6 +28,7 @@ class SyncReport : public engine::Component {
 public:
     std::vector<double> errors;  // seconds, one per player tile that crossed the line
     int64_t peakPcmBytes = 0;
+    int64_t peakTextureBytes = 0;
 
     static SyncReport* Install();
 
@@ -33,8 +36,12 @@ public:
     double MaxAbs() const;  // seconds
     // Peak resident memory of this process in bytes (VmHWM), 0 when it cannot be read.
     static int64_t PeakMemoryBytes();
-    // "sync: 412 tiles, rms 0.12 ms, max 0.40 ms; memory: peak 95.1 MB, song audio 35.2 MB".
+    // "sync: 412 tiles, rms 0.12 ms, max 0.40 ms; memory: peak 95.1 MB, song audio 35.2 MB,
+    // textures 20.1 MB".
     std::string Summary() const;
+    // What is held now: "memory: peak 95.1 MB, song audio 35.2 MB, textures 20.1 MB (pixels
+    // 0.3 MB, renderer 19.8 MB, 84 pictures)" (the debug console's "mem").
+    static std::string MemoryNow();
 
     void LateUpdate() override;  // follows the running session
 
