@@ -169,6 +169,65 @@ TEST_F(PlayThrough, BotPlaysEveryBuiltInChartClean) {
     EXPECT_GT(chords, 0) << "the hard charts have two-lane chords";
 }
 
+// A hold the bot keeps to its end scores its whole length whether the frame that sees its top
+// pass the line comes 7 or 50 ms after the crossing: the same run, the same score.
+TEST_F(PlayThrough, TheSameBotRunScoresTheSameAtAnyFrameRate) {
+    const std::string charts[][2] = {{"tutorial", "normal"}, {"dong-dao_la-thu-chua-gui", "hard"}};
+    const int rates[] = {20, 60, 144};
+    RunResult runs[2][3];
+    std::vector<std::thread> workers;
+    for (int c = 0; c < 2; ++c)
+        for (int f = 0; f < 3; ++f)
+            workers.emplace_back([&, c, f] {
+                runs[c][f] =
+                    Brindle("fps-" + std::to_string(c) + "-" + std::to_string(f),
+                            "--bot --ads instant --song " + charts[c][0] + " --difficulty " +
+                                charts[c][1] + " --fps " + std::to_string(rates[f]));
+            });
+    for (auto& t : workers) t.join();
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(charts[c][0] + " " + charts[c][1]);
+        for (RunResult& r : runs[c]) {
+            Keep(r);
+            ASSERT_EQ(r.status, 0) << r.out;
+            ASSERT_EQ(r.result["outcome"], "end");
+        }
+        const auto& at60 = runs[c][1].result;
+        EXPECT_EQ(at60["misses"], 0);
+        for (int f : {0, 2}) {
+            SCOPED_TRACE(rates[f]);
+            const auto& j = runs[c][f].result;
+            EXPECT_EQ(j["score"], at60["score"]);
+            EXPECT_EQ(j["judgements"], at60["judgements"]);
+            EXPECT_EQ(j["misses"], at60["misses"]);
+            EXPECT_EQ(j["emptyTaps"], at60["emptyTaps"]);
+            EXPECT_EQ(j["accuracy"], at60["accuracy"]);
+        }
+    }
+}
+
+// The result line holds only what the run decided: two runs of one command, side by side on a
+// busy machine and with uneven frames, print the same line to the last tenth of a second.
+TEST_F(PlayThrough, TheSameCommandGivesTheSameResultLine) {
+    const std::string args =
+        "--bot --ads instant --song tutorial --frame-jitter 12 --jitter-seed 5 --bot-jitter 30";
+    RunResult a, b;
+    std::thread other([&] { b = Brindle("same-b", args); });
+    a = Brindle("same-a", args);
+    other.join();
+    Keep(a);
+    Keep(b);
+    auto resultLine = [](const std::string& out) {
+        const size_t at = out.find("result: ");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    ASSERT_EQ(a.status, 0) << a.out;
+    ASSERT_EQ(b.status, 0) << b.out;
+    EXPECT_NE(resultLine(a.out), "");
+    EXPECT_EQ(resultLine(a.out), resultLine(b.out));
+    EXPECT_EQ(a.result["hits"], b.result["hits"]);
+}
+
 TEST_F(PlayThrough, LongestSongKeepsTilesOnTheBeatWithinItsMemory) {
     RunResult r = Keep(Brindle(
         "longest", std::string("--bot --ads instant --sync-report --song ") + kLongestSong));

@@ -83,7 +83,11 @@ void GameController::HandleTouches() {
         if (!tile) continue;
         const bool still = std::any_of(current.begin(), current.end(),
                                        [tile](BoxBase* t) { return t->boxID == tile->boxID; });
-        if (!still) tile->touchEnd();
+        if (still) continue;
+        // Out of the window because its top went past the line since the last frame: the
+        // hold was held to its end, not to where the last frame saw it.
+        if (tile->IsLongTouchUIfinish()) handleLongTouchedOnNote(tile);
+        tile->touchEnd();
     }
     touchedBoxs.assign(current.begin(), current.end());
 }

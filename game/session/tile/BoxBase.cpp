@@ -238,7 +238,9 @@ bool BoxBase::touchedBox(float startSizeY, float /*boxContainerPos*/) {
 
 void BoxBase::longTouchedBox(float sizeTouchedY) {
     if (!isLong() || isCalculateScore) return;
-    maxSizeTouchY = std::max(maxSizeTouchY, sizeTouchedY);
+    // Progress past the top is the frame's overshoot: a hold held to its end counts exactly
+    // its height, at whatever frame rate the frame that saw it came.
+    maxSizeTouchY = std::max(maxSizeTouchY, std::min(sizeTouchedY, sizeY));
     if (auto* clone = cloneLineObj.get()) {
         engine::Transform* t = clone->transform();
         const SessionHost* host = gameController.get();

@@ -210,8 +210,7 @@ TEST_F(BoxBaseTest, PlayerHoldEndsByItselfWhenItsTopReachesTheLine) {
         Hold(box);
         return box->isCalculateScore;
     });
-    EXPECT_GE(box->maxSizeTouchY, 6.4f);
-    EXPECT_LE(box->maxSizeTouchY, 6.4f + 8.0f / 60 + 1e-4f);
+    EXPECT_EQ(box->maxSizeTouchY, 6.4f) << "its height exactly, not the last frame's overshoot";
     EXPECT_EQ(host->scores, std::vector<int>{BoxBase::TileScore(true, box->maxSizeTouchY, 3, 1)});
     EXPECT_EQ(host->healthUps,
               (std::vector<int>{1, BoxBase::calculateLength(box->maxSizeTouchY) - 1}));
