@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -216,6 +217,10 @@ void SdlRenderer::DrawQuad(const QuadDraw& q) {
     if (!renderer_ || clipEmpty_ || q.color.a <= 0.0f) return;
     float w = std::fabs(q.size.x), h = std::fabs(q.size.y);
     if (w <= 0 || h <= 0) return;
+    if (const Texture* pic = q.texture;
+        pic && pic->width() > 0 && pic->height() > 0 && q.uv.width > 0 && q.uv.height > 0)
+        pic->NoteDrawScale(std::max(w / (q.uv.width * static_cast<float>(pic->width())),
+                                    h / (q.uv.height * static_cast<float>(pic->height()))));
     SDL_Texture* tex = GpuTexture(q.texture);
     if (!tex) return;
     const Texture* t = q.texture ? q.texture : white_.get();
@@ -284,6 +289,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
                                 std::span<const int> indices) {
     stats_.triangles += static_cast<int>(indices.size() / 3);
     if (!renderer_ || clipEmpty_ || vertices.empty() || indices.size() < 3) return;
+    if (texture) texture->NoteDrawScale(std::numeric_limits<float>::infinity());
     SDL_Texture* tex = GpuTexture(texture);
     if (!tex) return;
     SDL_SetTextureColorMod(tex, 255, 255, 255);

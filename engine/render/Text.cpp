@@ -411,8 +411,12 @@ void TextLayout::DrawImpl(Renderer& renderer, const Rect& box, const Color* base
                 renderer.DrawQuad(q);
                 continue;
             }
-            if (!p.run) p.run = text::RenderRun(p.fontPath, p.pixelSize, p.bold, p.text);
-            auto* run = static_cast<const text::Run*>(p.run.get());
+            std::shared_ptr<const void> held = p.run.lock();
+            if (!held) {
+                held = text::RenderRun(p.fontPath, p.pixelSize, p.bold, p.text);
+                p.run = held;
+            }
+            auto* run = static_cast<const text::Run*>(held.get());
             if (!run || !run->texture) continue;
             q.texture = run->texture.get();
             q.position = {x, baseline - static_cast<float>(run->baseline)};

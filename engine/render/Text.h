@@ -97,7 +97,9 @@ public:
         bool tagColor = false;  // coloured by a tag: keeps its colour under a baseColor
         float x = 0;            // screen pixels from the line's left edge
         float width = 0;        // screen pixels (advance)
-        mutable std::shared_ptr<const void> run;  // the cached rendered run, fetched on draw
+        // The rendered run, fetched on draw; held by the run cache (which bounds what all
+        // runs hold), so a layout kept for later does not keep its pixels.
+        mutable std::weak_ptr<const void> run;
     };
     struct Line {
         std::vector<Piece> pieces;

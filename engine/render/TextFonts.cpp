@@ -22,9 +22,11 @@ constexpr const char* NOTO_BOLD = "/usr/share/fonts/truetype/noto/NotoSans-Bold.
 constexpr const char* DEJAVU_REGULAR = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-// Rendered runs are kept until either bound is passed, least recently used first out.
-constexpr size_t MAX_RUNS = 2048;
-constexpr size_t MAX_RUN_PIXELS = 16u << 20;  // 16 M pixels = 64 MB
+// Rendered runs are kept until either bound is passed, least recently used first out. A run
+// holds its pixels and the renderer's copy of them; the runs on screen are held by their texts
+// whatever the bound, so it only limits the ones kept for later (a counter's old values).
+constexpr size_t MAX_RUNS = 512;
+constexpr size_t MAX_RUN_PIXELS = 3u << 20;  // 3 M pixels: 12 MB, and as much in the renderer
 
 struct Fonts {
     std::map<std::string, TTF_Font*> open;  // "path|size|bold"

@@ -86,8 +86,9 @@ struct Texture::Private {
             }
             int rw = t.fixedRasterW_, rh = t.fixedRasterH_;
             if (rw <= 0 || rh <= 0) {
-                float k = Cache().svgScale;
-                t.rasterScale_ = k;
+                // The same pixels again come at the scale they were made at.
+                if (!again) t.rasterScale_ = Cache().svgScale;
+                const float k = t.rasterScale_ * t.level_;
                 rw = std::max(1, static_cast<int>(std::lround(nw * k)));
                 rh = std::max(1, static_cast<int>(std::lround(nh * k)));
             }
@@ -135,10 +136,20 @@ TexturePtr Texture::Load(std::string_view nameOrPath, int rasterWidth, int raste
     t->path_ = *path;
     t->fixedRasterW_ = rasterWidth;
     t->fixedRasterH_ = rasterHeight;
+    // A picture that follows the screen is made at the size it is drawn at, on its first draw:
+    // here it is only checked (rasterised at the smallest size) and measured.
+    const bool sized = t->fixedRasterW_ <= 0;
+    if (sized) t->level_ = DRAW_LEVELS[0];
     std::string error;
     if (!Private::DecodeFile(*t, &error)) {
         Log::Errorf("cannot load picture {}: {}", *path, error);
         return nullptr;
+    }
+    if (sized && t->vector_) {
+        t->level_ = 1;
+        t->Replan();
+    } else {
+        t->level_ = 1;
     }
     cache.byKey[key] = t;
     return t;
@@ -262,11 +273,11 @@ void Texture::SetSvgScale(float scale) {
     if (std::fabs(scale - c.svgScale) < 1e-3f) return;
     c.svgScale = scale;
     for (auto& [key, t] : c.byKey) {
-        if (!t->vector_ || t->fixedRasterW_ > 0) continue;
+        if (!t->followsDraws()) continue;
         if (scale <= t->rasterScale_ * 1.15f && scale >= t->rasterScale_ * 0.6f) continue;
-        std::string error;
-        if (!Private::DecodeFile(*t, &error))
-            Log::Errorf("cannot rasterise picture {} again: {}", t->path_, error);
+        // Rasterised again, at the new scale, when it is next drawn or read.
+        t->rasterScale_ = scale;
+        t->Replan();
     }
 }
 
@@ -276,6 +287,36 @@ size_t Texture::CacheSize() {
 
 void Texture::ClearCache() {
     Cache().byKey.clear();
+}
+
+bool Texture::followsDraws() const {
+    return vector_ && fixedRasterW_ <= 0 && !path_.empty();
+}
+
+void Texture::Replan() const {
+    const float k = rasterScale_ * level_;
+    SetSurface(nullptr);
+    rasterW_ = std::max(1, static_cast<int>(std::lround(width_ * k)));
+    rasterH_ = std::max(1, static_cast<int>(std::lround(height_ * k)));
+    ++version_;  // the renderer's copy is of the old size
+}
+
+void Texture::NoteDrawScale(float screenPerLogical) const {
+    if (!followsDraws() || !(screenPerLogical > 0)) return;
+    // The smallest level that is not drawn enlarged (within 2%), the screen's scale at most.
+    const float relative = screenPerLogical / rasterScale_;
+    float want = 1;
+    for (float level : DRAW_LEVELS)
+        if (level * 1.02f >= relative) {
+            want = level;
+            break;
+        }
+    // The first draw sets the size; later ones only make it finer.
+    if (drawn_ && want <= level_) return;
+    drawn_ = true;
+    if (want == level_ && rasterW_ > 0) return;
+    level_ = want;
+    Replan();
 }
 
 SDL_Texture* Texture::gpuTexture(uint64_t generation) const {

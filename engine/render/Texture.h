@@ -19,6 +19,12 @@
 // or shrunk below 60% of the one they were made at, so dragging a window edge does not
 // rasterise the art again on every frame.
 //
+// Drawn size. An SVG that follows the screen is rasterised only as finely as it is drawn: Load
+// checks it (at the smallest size) and measures it, and its first draw rasterises it at the
+// smallest of the screen scale x {1/4, 1/(2√2), 1/2, 1/√2, 1} that is not enlarged on screen;
+// a later, larger draw makes it finer (never coarser), at most at the screen's scale. Until it
+// is drawn, pixelWidth()/ReadPixels() give the screen's scale.
+//
 // Memory. A picture loaded from a file keeps its decoded pixels only until a renderer has its
 // own copy: then they are dropped, and decoded again from the file if they are needed once
 // more (another renderer, ReadPixels, a new raster scale). Pictures made from bytes or pixels
@@ -88,6 +94,9 @@ public:
     // `bytes`: what the renderer's copy holds. A picture from a file drops its pixels then.
     void SetGpuTexture(uint64_t rendererGeneration, SDL_Texture* t, int64_t bytes = 0) const;
     uint64_t version() const { return version_; }  // bumps when the surface is replaced
+    // The renderer draws this picture at `screenPerLogical` screen pixels per logical pixel
+    // (infinity: at an unknown size, so at the screen's scale); see "Drawn size".
+    void NoteDrawScale(float screenPerLogical) const;
 
     struct Private;  // construction helpers (Texture.cpp)
 
@@ -95,6 +104,9 @@ private:
     Texture();
     friend struct Private;
     void SetSurface(SDL_Surface* s) const;  // takes it; frees and uncounts the old one
+    bool followsDraws() const;  // an SVG file rasterised at the screen's (and the draws') size
+    void Replan() const;        // drops the pixels; the next use rasterises at the new size
+    static constexpr float DRAW_LEVELS[] = {0.25f, 0.35355339f, 0.5f, 0.70710678f, 1.0f};
     mutable SDL_Surface* surface_ = nullptr;
     mutable int rasterW_ = 0, rasterH_ = 0;  // of the pixels, held or not
     mutable SDL_Texture* gpu_ = nullptr;
@@ -104,7 +116,9 @@ private:
     mutable uint64_t version_ = 1;
     int width_ = 0, height_ = 0;
     int fixedRasterW_ = 0, fixedRasterH_ = 0;
-    float rasterScale_ = 1;  // the svgScale() it was rasterised at
+    float rasterScale_ = 1;       // the svgScale() it was rasterised at
+    mutable float level_ = 1;     // of that scale, by the size it is drawn at
+    mutable bool drawn_ = false;  // a renderer has told the size it draws it at
     std::string path_;
     bool vector_ = false;
     bool placeholder_ = false;

@@ -4,9 +4,9 @@
 
 #include "RenderTestUtil.h"
 #include "engine/io/Files.h"
-#include "engine/testing/RenderTesting.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/testing/RenderTesting.h"
 
 using namespace engine;
 
@@ -114,6 +114,40 @@ TEST(Pictures, SvgIsRasterisedForTheScreenButKeepsItsLogicalSize) {
     Screen::SetResolution(540, 960);
     EXPECT_EQ(tex->pixelWidth(), 100);
     EXPECT_EQ(fixed->pixelWidth(), 64);
+}
+
+// An SVG is rasterised no finer than it is drawn: its first draw sets the size, a larger draw
+// makes it finer, a smaller one changes nothing; what is drawn stays the picture.
+TEST(Pictures, SvgIsRasterisedAtTheSizeItIsDrawn) {
+    Harness h;
+    auto* r = InstallOffscreenRenderer(h, 540, 960);  // the reference screen: scale 1
+    ASSERT_NE(r, nullptr);
+    Texture::ClearCache();
+    rt::MakeCamera(4.8f);  // 100 px per unit
+    auto tex = Texture::Load(rt::Fixture("badge.svg"));
+    ASSERT_NE(tex, nullptr);
+    auto* badge = rt::MakeSprite("badge", Sprite::Create(tex), {0, 0});
+    struct Step {
+        float scale;                  // of the sprite: drawn scale x 100 px wide
+        int pixelWidth, pixelHeight;  // of the texture afterwards
+    } steps[] = {
+        {0.3f, 35, 18},   // 30 px on screen: the level above, 1/(2√2)
+        {0.5f, 50, 25},   // larger: finer
+        {0.9f, 100, 50},  // the screen's scale
+        {0.2f, 100, 50},  // smaller again: kept
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.scale);
+        badge->transform()->SetLocalScale({s.scale, s.scale, 1});
+        h.Step();
+        EXPECT_EQ(tex->width(), 100) << "the logical size never changes";
+        EXPECT_EQ(tex->pixelWidth(), s.pixelWidth);
+        EXPECT_EQ(tex->pixelHeight(), s.pixelHeight);
+        const PixelImage shot = r->ReadPixels();
+        const int half = static_cast<int>(25 * s.scale);  // a quarter of the drawn width
+        EXPECT_TRUE(rt::Near(shot.At(270 - half, 480), Color::Red(), 0.05f));
+        EXPECT_TRUE(rt::Near(shot.At(270 + half, 480), Color::Blue(), 0.05f));
+    }
 }
 
 TEST(Pictures, SpriteSheetFramesByNameInFileOrder) {
