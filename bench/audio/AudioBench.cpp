@@ -9,7 +9,9 @@
 //
 // Song clock: a clip plays on OpenAL Soft's null output in real time; at 60 frames a second we
 // read the source's raw position (it moves once per mixer update) and its song clock, and fit
-// each against the steady clock. The clock's scatter around its line must stay under 0.5 ms.
+// each against the steady clock. The clock's scatter around its line must stay under 0.5 ms,
+// at a steady 60 fps and with frames 0 to 12 ms longer at random (seeded); in both cases also
+// reported: how far the clock strays from the raw position's own line (the mixer's time).
 // Also reported: how far apart two grouped tracks are after seeks, pauses and resumes.
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
@@ -125,6 +127,26 @@ double ScatterAroundLine(const std::vector<double>& x, const std::vector<double>
     return std::sqrt(ss / n);
 }
 
+// Root mean square of clock - (the least-squares line of raw in x): how far the song clock
+// strays from the mixer's own time, which moves in steps around that line.
+double DistanceFromLine(const std::vector<double>& x, const std::vector<double>& raw,
+                        const std::vector<double>& clock) {
+    const size_t n = x.size();
+    double mx = 0, my = 0;
+    for (size_t i = 0; i < n; ++i) mx += x[i], my += raw[i];
+    mx /= n, my /= n;
+    double sxx = 0, sxy = 0;
+    for (size_t i = 0; i < n; ++i)
+        sxx += (x[i] - mx) * (x[i] - mx), sxy += (x[i] - mx) * (raw[i] - my);
+    const double slope = sxy / sxx;
+    double ss = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double e = clock[i] - (my + slope * (x[i] - mx));
+        ss += e * e;
+    }
+    return std::sqrt(ss / n);
+}
+
 int MeasureSongClock(double seconds) {
     Engine engine;  // the real clock
     AudioSystem* audio = AudioSystem::Install(AudioMode::Null);
@@ -137,37 +159,46 @@ int MeasureSongClock(double seconds) {
     src->SetClip(clip);
     src->Play();
 
-    std::vector<double> t, clock, raw;
-    const auto period = std::chrono::nanoseconds(1'000'000'000LL / 60);
-    auto next = std::chrono::steady_clock::now();
-    const double start = Now();
-    double lastRaw = -1, stepSum = 0;
-    int steps = 0;
-    while (Now() - start < seconds) {
-        engine.RunFrame();
-        double now = Now();
-        double c = src->clockTimeAsDouble();
-        double r = src->timeAsDouble();
-        if (now - start > 1.0) {  // after a second of settling
-            t.push_back(now);
-            clock.push_back(c);
-            raw.push_back(r);
+    bool clockOk = true;
+    for (const int jitterMs : {0, 12}) {
+        std::vector<double> t, clock, raw;
+        const auto period = std::chrono::nanoseconds(1'000'000'000LL / 60);
+        std::mt19937 rng(7);
+        std::uniform_int_distribution<int> extra(0, jitterMs * 1000);  // microseconds
+        auto next = std::chrono::steady_clock::now();
+        const double start = Now();
+        double lastRaw = -1, stepSum = 0;
+        int steps = 0;
+        while (Now() - start < seconds) {
+            engine.RunFrame();
+            double now = Now();
+            double c = src->clockTimeAsDouble();
+            double r = src->timeAsDouble();
+            if (now - start > 1.0) {  // after a second of settling
+                t.push_back(now);
+                clock.push_back(c);
+                raw.push_back(r);
+            }
+            if (lastRaw >= 0 && r > lastRaw) stepSum += r - lastRaw, ++steps;
+            lastRaw = r;
+            next += period;
+            std::this_thread::sleep_until(next + std::chrono::microseconds(extra(rng)));
         }
-        if (lastRaw >= 0 && r > lastRaw) stepSum += r - lastRaw, ++steps;
-        lastRaw = r;
-        next += period;
-        std::this_thread::sleep_until(next);
+        bool monotonic = true;
+        for (size_t i = 1; i < clock.size(); ++i) monotonic &= clock[i] >= clock[i - 1];
+        const double clockStd = ScatterAroundLine(t, clock), rawStd = ScatterAroundLine(t, raw);
+        const double fromRaw = DistanceFromLine(t, raw, clock);
+        std::printf(
+            "song clock on the null output, %.0f s at 60 fps, frames 0-%d ms longer (%zu "
+            "frames, device %s, update %.1f ms):\n"
+            "  raw position: moves in %.1f ms steps on average, scatter %.3f ms\n"
+            "  song clock:   scatter %.3f ms (target <= 0.5 ms), %.3f ms rms from the raw "
+            "position's line, %s\n",
+            seconds, jitterMs, t.size(), audio->deviceName().c_str(), audio->updateSeconds() * 1e3,
+            steps ? stepSum / steps * 1e3 : 0.0, rawStd * 1e3, clockStd * 1e3, fromRaw * 1e3,
+            monotonic ? "never backwards" : "WENT BACKWARDS");
+        clockOk = clockOk && clockStd <= 0.0005 && monotonic;
     }
-    bool monotonic = true;
-    for (size_t i = 1; i < clock.size(); ++i) monotonic &= clock[i] >= clock[i - 1];
-    double clockStd = ScatterAroundLine(t, clock), rawStd = ScatterAroundLine(t, raw);
-    std::printf(
-        "song clock on the null output, %.0f s at 60 fps (%zu frames, device %s, update %.1f ms):\n"
-        "  raw position: moves in %.1f ms steps on average, scatter %.3f ms\n"
-        "  song clock:   scatter %.3f ms (target <= 0.5 ms), %s\n",
-        seconds, t.size(), audio->deviceName().c_str(), audio->updateSeconds() * 1e3,
-        steps ? stepSum / steps * 1e3 : 0.0, rawStd * 1e3, clockStd * 1e3,
-        monotonic ? "never backwards" : "WENT BACKWARDS");
 
     // Two tracks as one group through seeks, pauses and resumes: offsets must match exactly.
     auto* a = GameObject::Create("Inst")->AddComponent<AudioSource>();
@@ -207,7 +238,7 @@ int MeasureSongClock(double seconds) {
         "grouped tracks on the null output: largest offset difference %lld samples over "
         "%d checks\n",
         (long long)worst, checks);
-    return clockStd <= 0.0005 && monotonic && worst == 0 ? 0 : 1;
+    return clockOk && worst == 0 ? 0 : 1;
 }
 
 }  // namespace

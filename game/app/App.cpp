@@ -226,6 +226,9 @@ void WriteResultJson(const std::string& path, const SessionResult& r, const Sync
         j["syncTiles"] = sync->errors.size();
         j["syncRmsMs"] = sync->Rms() * 1000;
         j["syncMaxMs"] = sync->MaxAbs() * 1000;
+        j["syncHeardTiles"] = sync->heardErrors.size();
+        j["syncHeardRmsMs"] = sync->HeardRms() * 1000;
+        j["syncHeardMaxMs"] = sync->HeardMaxAbs() * 1000;
         j["peakMemoryBytes"] = SyncReport::PeakMemoryBytes();
         j["peakPcmBytes"] = sync->peakPcmBytes;
         j["peakTextureBytes"] = sync->peakTextureBytes;

@@ -228,23 +228,30 @@ TEST_F(PlayThrough, TheSameCommandGivesTheSameResultLine) {
     EXPECT_EQ(a.result["hits"], b.result["hits"]);
 }
 
+// Uneven frames (0 to 12 ms longer, seeded): the tiles and the sound no longer advance by the
+// same step, and each tile's crossing is held against the moment its part of the song was
+// heard in the mixed output.
 TEST_F(PlayThrough, LongestSongKeepsTilesOnTheBeatWithinItsMemory) {
-    RunResult r = Keep(Brindle(
-        "longest", std::string("--bot --ads instant --sync-report --song ") + kLongestSong));
+    RunResult r = Keep(Brindle("longest", std::string("--bot --ads instant --sync-report "
+                                                      "--frame-jitter 12 --song ") +
+                                              kLongestSong));
     ASSERT_EQ(r.status, 0) << r.out;
     const auto& j = r.result;
     EXPECT_EQ(j["outcome"], "end");
     EXPECT_EQ(j["misses"], 0);
     EXPECT_GT(j["syncTiles"].get<int>(), 40);
+    EXPECT_EQ(j["syncHeardTiles"], j["syncTiles"]) << "every crossing found in the sound";
+    EXPECT_LE(j["syncHeardRmsMs"].get<double>(), 1.0);
+    EXPECT_LE(j["syncHeardMaxMs"].get<double>(), 3.0);
     EXPECT_LE(j["syncRmsMs"].get<double>(), 1.0);
     EXPECT_LE(j["syncMaxMs"].get<double>(), 3.0);
 #if !defined(BRINDLE_SANITIZED)
     const double pcm = j["peakPcmBytes"].get<double>();
     EXPECT_GT(pcm, 30e6);  // both tracks of 110 s, decoded
-    // The rest of the program beside the decoded sound: 39.7 MiB at the end of a song on its
-    // own, 40.2 MiB when the result's rating prompt shows over it (its card and labels while
-    // the song's sound is still held). A second copy of the sound would be 38 MiB more.
-    EXPECT_LE(j["peakMemoryBytes"].get<double>(), 2 * pcm + 44.0 * 1024 * 1024);
+    // The sound is held once (decoded, then in the device's buffer). The rest of the program
+    // beside it: about 40 MiB at the end of a song, the result's rating prompt over it
+    // included. A second copy of the sound would be 38 MiB more.
+    EXPECT_LE(j["peakMemoryBytes"].get<double>(), pcm + 48.0 * 1024 * 1024);
 #endif
     EXPECT_NE(r.out.find("sync: "), std::string::npos);
 }
@@ -352,6 +359,8 @@ TEST_F(PlayThrough, PauseAndResumeKeepTilesWithTheSound) {
         EXPECT_EQ(j["judgements"]["perfect"], ReadChartFile("tutorial", "normal").playerTiles);
         EXPECT_EQ(j["misses"], 0);
         EXPECT_LE(j["syncMaxMs"].get<double>(), 3.0);
+        EXPECT_EQ(j["syncHeardTiles"], j["syncTiles"]) << "the sound followed through the pause";
+        EXPECT_LE(j["syncHeardMaxMs"].get<double>(), 3.0);
     }
 }
 
