@@ -110,38 +110,22 @@ double Now() {
         .count();
 }
 
-// Scatter (standard deviation, seconds) of y around its least-squares line in x.
-double ScatterAroundLine(const std::vector<double>& x, const std::vector<double>& y) {
+// Root mean square of y around the least-squares line of `line` in x: with line = y, the
+// scatter (standard deviation) of y around its own line; with line = the raw mixer position,
+// how far the song clock y strays from the mixer's own time, which moves in steps around it.
+double RmsFromLine(const std::vector<double>& x, const std::vector<double>& line,
+                   const std::vector<double>& y) {
     const size_t n = x.size();
     double mx = 0, my = 0;
-    for (size_t i = 0; i < n; ++i) mx += x[i], my += y[i];
+    for (size_t i = 0; i < n; ++i) mx += x[i], my += line[i];
     mx /= n, my /= n;
     double sxx = 0, sxy = 0;
     for (size_t i = 0; i < n; ++i)
-        sxx += (x[i] - mx) * (x[i] - mx), sxy += (x[i] - mx) * (y[i] - my);
-    double slope = sxy / sxx, ss = 0;
-    for (size_t i = 0; i < n; ++i) {
-        double e = y[i] - (my + slope * (x[i] - mx));
-        ss += e * e;
-    }
-    return std::sqrt(ss / n);
-}
-
-// Root mean square of clock - (the least-squares line of raw in x): how far the song clock
-// strays from the mixer's own time, which moves in steps around that line.
-double DistanceFromLine(const std::vector<double>& x, const std::vector<double>& raw,
-                        const std::vector<double>& clock) {
-    const size_t n = x.size();
-    double mx = 0, my = 0;
-    for (size_t i = 0; i < n; ++i) mx += x[i], my += raw[i];
-    mx /= n, my /= n;
-    double sxx = 0, sxy = 0;
-    for (size_t i = 0; i < n; ++i)
-        sxx += (x[i] - mx) * (x[i] - mx), sxy += (x[i] - mx) * (raw[i] - my);
+        sxx += (x[i] - mx) * (x[i] - mx), sxy += (x[i] - mx) * (line[i] - my);
     const double slope = sxy / sxx;
     double ss = 0;
     for (size_t i = 0; i < n; ++i) {
-        const double e = clock[i] - (my + slope * (x[i] - mx));
+        const double e = y[i] - (my + slope * (x[i] - mx));
         ss += e * e;
     }
     return std::sqrt(ss / n);
@@ -186,8 +170,8 @@ int MeasureSongClock(double seconds) {
         }
         bool monotonic = true;
         for (size_t i = 1; i < clock.size(); ++i) monotonic &= clock[i] >= clock[i - 1];
-        const double clockStd = ScatterAroundLine(t, clock), rawStd = ScatterAroundLine(t, raw);
-        const double fromRaw = DistanceFromLine(t, raw, clock);
+        const double clockStd = RmsFromLine(t, clock, clock), rawStd = RmsFromLine(t, raw, raw);
+        const double fromRaw = RmsFromLine(t, raw, clock);
         std::printf(
             "song clock on the null output, %.0f s at 60 fps, frames 0-%d ms longer (%zu "
             "frames, device %s, update %.1f ms):\n"
