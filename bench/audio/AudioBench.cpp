@@ -110,11 +110,15 @@ double Now() {
         .count();
 }
 
-// Root mean square of y around the least-squares line of `line` in x: with line = y, the
-// scatter (standard deviation) of y around its own line; with line = the raw mixer position,
-// how far the song clock y strays from the mixer's own time, which moves in steps around it.
-double RmsFromLine(const std::vector<double>& x, const std::vector<double>& line,
-                   const std::vector<double>& y) {
+// y less the least-squares line of `line` in x: its mean and its scatter (standard
+// deviation) about that mean. With line = y, the scatter of y around its own line; with line =
+// the raw mixer position, how far the song clock y stands from the mixer's own time (which
+// moves in steps around that line) and how much it wavers about it.
+struct Residual {
+    double mean = 0, scatter = 0;
+};
+Residual FromLine(const std::vector<double>& x, const std::vector<double>& line,
+                  const std::vector<double>& y) {
     const size_t n = x.size();
     double mx = 0, my = 0;
     for (size_t i = 0; i < n; ++i) mx += x[i], my += line[i];
@@ -123,12 +127,14 @@ double RmsFromLine(const std::vector<double>& x, const std::vector<double>& line
     for (size_t i = 0; i < n; ++i)
         sxx += (x[i] - mx) * (x[i] - mx), sxy += (x[i] - mx) * (line[i] - my);
     const double slope = sxy / sxx;
-    double ss = 0;
+    double sum = 0, ss = 0;
     for (size_t i = 0; i < n; ++i) {
         const double e = y[i] - (my + slope * (x[i] - mx));
+        sum += e;
         ss += e * e;
     }
-    return std::sqrt(ss / n);
+    const double mean = sum / n;
+    return {mean, std::sqrt(std::max(0.0, ss / n - mean * mean))};
 }
 
 int MeasureSongClock(double seconds) {
@@ -145,6 +151,7 @@ int MeasureSongClock(double seconds) {
 
     bool clockOk = true;
     for (const int jitterMs : {0, 12}) {
+        src->SetTime(0);  // each case from the start of the tone
         std::vector<double> t, clock, raw;
         const auto period = std::chrono::nanoseconds(1'000'000'000LL / 60);
         std::mt19937 rng(7);
@@ -170,17 +177,18 @@ int MeasureSongClock(double seconds) {
         }
         bool monotonic = true;
         for (size_t i = 1; i < clock.size(); ++i) monotonic &= clock[i] >= clock[i - 1];
-        const double clockStd = RmsFromLine(t, clock, clock), rawStd = RmsFromLine(t, raw, raw);
-        const double fromRaw = RmsFromLine(t, raw, clock);
+        const double clockStd = FromLine(t, clock, clock).scatter;
+        const double rawStd = FromLine(t, raw, raw).scatter;
+        const Residual fromRaw = FromLine(t, raw, clock);
         std::printf(
             "song clock on the null output, %.0f s at 60 fps, frames 0-%d ms longer (%zu "
             "frames, device %s, update %.1f ms):\n"
             "  raw position: moves in %.1f ms steps on average, scatter %.3f ms\n"
-            "  song clock:   scatter %.3f ms (target <= 0.5 ms), %.3f ms rms from the raw "
-            "position's line, %s\n",
+            "  song clock:   scatter %.3f ms (target <= 0.5 ms); from the raw position's line "
+            "%.3f ms on average, scattered %.3f ms about that; %s\n",
             seconds, jitterMs, t.size(), audio->deviceName().c_str(), audio->updateSeconds() * 1e3,
-            steps ? stepSum / steps * 1e3 : 0.0, rawStd * 1e3, clockStd * 1e3, fromRaw * 1e3,
-            monotonic ? "never backwards" : "WENT BACKWARDS");
+            steps ? stepSum / steps * 1e3 : 0.0, rawStd * 1e3, clockStd * 1e3, fromRaw.mean * 1e3,
+            fromRaw.scatter * 1e3, monotonic ? "never backwards" : "WENT BACKWARDS");
         clockOk = clockOk && clockStd <= 0.0005 && monotonic;
     }
 
