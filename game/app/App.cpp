@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -334,6 +335,9 @@ int RunApp(const CommandLine& given) {
 
     // Headless: a manual clock stepped a frame at a time as fast as the machine goes, with the
     // loopback audio mixed for exactly that frame first, so a run is exact and repeatable.
+    // Its random choices too: one seed for the whole run (a window draws a fresh one).
+    if (o.seed >= 0 || o.headless)
+        Random::InitState(o.seed >= 0 ? static_cast<uint64_t>(o.seed) : 1u);
     auto manual = o.headless ? std::make_unique<ManualClock>() : nullptr;
     ManualClock* clock = manual.get();
     Engine engine(std::move(manual));

@@ -255,6 +255,18 @@ const std::vector<Option>& Options() {
              *e = "--jitter-seed needs a whole number from 0, not \"" + v + "\"";
              return false;
          }},
+        {"--seed", "N",
+         "the seed of the game's own random choices (generated rows, the rating prompt, "
+         "effects); headless runs use 1 unless told, a window a fresh one each start",
+         [](CommandLine& c, const std::string& v, std::string* e) {
+             uint32_t seed = 0;
+             if (ParseNumber<uint32_t>(v, 0, UINT32_MAX, &seed)) {
+                 c.seed = seed;
+                 return true;
+             }
+             *e = "--seed needs a whole number from 0, not \"" + v + "\"";
+             return false;
+         }},
         {"--max-seconds", "N",
          "headless: give up after N seconds of game time in which no song ended and no "
          "attempt began (default 1200)",

@@ -25,6 +25,7 @@ struct CommandLine {
                               // 0 = uncapped
     int frameJitterMs = 0;    // headless: each frame lasts up to this much longer (random)
     uint32_t jitterSeed = 1;  // the seed of those random frame times
+    int64_t seed = -1;        // the game's own random choices; -1: 1 headless, fresh in a window
 
     // ---- the session ----
     bool gallery = false;               // the renderer's gallery instead of the game
