@@ -21,8 +21,8 @@ namespace engine {
 
 struct HarnessOptions {
     double frameSeconds = 1.0 / 60.0;  // manual time per step
-    bool tempDataDir = true;  // a fresh persistent data folder, removed at the end
-    std::string assetsDir;    // built-in resources root; empty: leave as is
+    bool tempDataDir = true;           // a fresh persistent data folder, removed at the end
+    std::string assetsDir;             // built-in resources root; empty: leave as is
     // Each step first waits for the background work asked for in the frames before (a
     // decode), so it arrives in the next frame on any machine: a test is the same run every
     // time. Off for a test about what the game does while such work is still going.

@@ -97,7 +97,7 @@ public:
     std::string ServiceAddress() const;   // the base, without a trailing "/"; "" when unset
     std::string EndpointAddress() const;  // the callback address (holds the secret)
 
-    // Spec form: successCallback(reply text) for a 2xx answer, failCallback() otherwise.
+    // The callback form: successCallback(reply text) for a 2xx answer, failCallback() otherwise.
     void GetRequest(const std::string& json,
                     std::function<void(const std::string&)> successCallback,
                     std::function<void()> failCallback);

@@ -134,7 +134,7 @@ public:
     // Reads the player's settings a session follows (audio offset, opponent's tiles): at the
     // start and on every resume, so a change made while paused applies when play goes on.
     void ApplySettings();
-    int diamondsEarned = 0;                // paid by this song's new best stars (EndSong)
+    int diamondsEarned = 0;  // paid by this song's new best stars (EndSong)
 
     // Raised after every playing frame's loop step (tiles moved, touches judged). The bot and
     // the A/V report read the session there.

@@ -27,7 +27,6 @@ SyncReport* SyncReport::Install() {
     return go->AddComponent<SyncReport>();
 }
 
-
 namespace {
 
 constexpr int PATTERN_SAMPLES = 2048;     // of the song from the note's onset, ~46 ms
