@@ -27,6 +27,21 @@ Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+// Marks (as the SDL texture's user data) a picture whose every pixel is opaque.
+const char OPAQUE_TAG = 0;
+
+bool IsOpaque(SDL_Surface* s) {
+    if (!s || s->format->BytesPerPixel != 4 || !s->format->Amask) return s && !s->format->Amask;
+    const Uint32 mask = s->format->Amask;
+    const auto* row = static_cast<const Uint8*>(s->pixels);
+    for (int y = 0; y < s->h; ++y, row += s->pitch) {
+        const auto* px = reinterpret_cast<const Uint32*>(row);
+        for (int x = 0; x < s->w; ++x)
+            if ((px[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SdlRenderer::IsLive(uint64_t generation) {
@@ -208,8 +223,17 @@ SDL_Texture* SdlRenderer::GpuTexture(const Texture* t) {
     }
     SDL_SetTextureBlendMode(g, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(g, SDL_ScaleModeLinear);
+    if (IsOpaque(pixels)) SDL_SetTextureUserData(g, const_cast<char*>(&OPAQUE_TAG));
     t->SetGpuTexture(generation_, g, bytes);
     return g;
+}
+
+void SdlRenderer::SetBlend(SDL_Texture* tex, float alpha) {
+    // A picture without a see-through pixel, drawn at full strength, is copied rather than
+    // blended: the software renderer then stretches it straight onto the frame, where a blend
+    // first stretches it into a frame-sized scratch picture and then blends that.
+    const bool copy = alpha >= 1.0f && SDL_GetTextureUserData(tex) == &OPAQUE_TAG;
+    SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::DrawQuad(const QuadDraw& q) {
@@ -237,8 +261,16 @@ void SdlRenderer::DrawQuad(const QuadDraw& q) {
                      0};
     snapped.w = static_cast<int>(std::lround(dst.x + dst.w)) - snapped.x;
     snapped.h = static_cast<int>(std::lround(dst.y + dst.h)) - snapped.y;
+    // A whole picture drawn at its own pixel size is copied pixel for pixel (rounding the edges
+    // alone may make it a pixel wider or narrower, and so a stretch).
+    if (q.uv.x == 0 && q.uv.y == 0 && q.uv.width == 1 && q.uv.height == 1 &&
+        std::fabs(w - float(src.w)) < 1 && std::fabs(h - float(src.h)) < 1) {
+        snapped.w = src.w;
+        snapped.h = src.h;
+    }
     SDL_SetTextureColorMod(tex, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
     SDL_SetTextureAlphaMod(tex, Byte(q.color.a));
+    SetBlend(tex, q.color.a);
     // A negative size mirrors, like a flip.
     bool fx = q.flipX != (q.size.x < 0), fy = q.flipY != (q.size.y < 0);
     if (q.rotation == 0) {
@@ -272,6 +304,7 @@ void SdlRenderer::DrawQuad(const QuadDraw& q) {
     }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SetBlend(tex, 0);  // vertex colours may fade it
     static const int INDICES[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, INDICES, 6);
 }
@@ -294,6 +327,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
     if (!tex) return;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SetBlend(tex, 0);
     std::vector<SDL_Vertex> v(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const auto& s = vertices[i];

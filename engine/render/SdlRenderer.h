@@ -69,6 +69,7 @@ private:
     void SetWindowIcon(const std::string& file);
     SDL_Texture* GpuTexture(const Texture* t);
     SDL_Texture* WhiteTexture();
+    static void SetBlend(SDL_Texture* tex, float alpha);
 
     SdlRendererOptions options_;
     SDL_Window* window_ = nullptr;

@@ -305,6 +305,21 @@ void Texture::NoteDrawScale(float screenPerLogical) const {
     if (!followsDraws() || !(screenPerLogical > 0)) return;
     // The smallest level that is not drawn enlarged (within 2%), the screen's scale at most.
     const float relative = screenPerLogical / rasterScale_;
+    if (std::fabs(relative - steadyScale_) <= steadyScale_ * 1e-3f) {
+        // Finer soon; coarser only after a long stillness, so a picture that pulses now and
+        // then is not rasterised again at every pulse.
+        const int needed = relative > level_ ? STEADY_DRAWS : 10 * STEADY_DRAWS;
+        if (++steadyDraws_ == needed && relative <= MAX_EXACT_LEVEL &&
+            std::fabs(relative - level_) > level_ * 1e-3f) {
+            drawn_ = true;
+            level_ = relative;
+            Replan();
+            return;
+        }
+    } else {
+        steadyScale_ = relative;
+        steadyDraws_ = 1;
+    }
     float want = 1;
     for (float level : DRAW_LEVELS)
         if (level * 1.02f >= relative) {
@@ -312,7 +327,7 @@ void Texture::NoteDrawScale(float screenPerLogical) const {
             break;
         }
     // The first draw sets the size; later ones only make it finer.
-    if (drawn_ && want <= level_) return;
+    if (drawn_ && (want <= level_ || relative <= level_ * 1.02f)) return;
     drawn_ = true;
     if (want == level_ && rasterW_ > 0) return;
     level_ = want;

@@ -23,7 +23,10 @@
 // checks it (at the smallest size) and measures it, and its first draw rasterises it at the
 // smallest of the screen scale x {1/4, 1/(2√2), 1/2, 1/√2, 1} that is not enlarged on screen;
 // a later, larger draw makes it finer (never coarser), at most at the screen's scale. Until it
-// is drawn, pixelWidth()/ReadPixels() give the screen's scale.
+// is drawn, pixelWidth()/ReadPixels() give the screen's scale. A picture drawn at one scale
+// STEADY_DRAWS times in a row (the stage's layers, still pictures) is then made at exactly that
+// scale, up to a quarter above the screen's, so the renderer copies it pixel for pixel instead
+// of stretching it every frame; made coarser so only after ten times as many.
 //
 // Memory. A picture loaded from a file keeps its decoded pixels only until a renderer has its
 // own copy: then they are dropped, and decoded again from the file if they are needed once
@@ -107,6 +110,8 @@ private:
     bool followsDraws() const;  // an SVG file rasterised at the screen's (and the draws') size
     void Replan() const;        // drops the pixels; the next use rasterises at the new size
     static constexpr float DRAW_LEVELS[] = {0.25f, 0.35355339f, 0.5f, 0.70710678f, 1.0f};
+    static constexpr int STEADY_DRAWS = 30;
+    static constexpr float MAX_EXACT_LEVEL = 1.25f;
     mutable SDL_Surface* surface_ = nullptr;
     mutable int rasterW_ = 0, rasterH_ = 0;  // of the pixels, held or not
     mutable SDL_Texture* gpu_ = nullptr;
@@ -116,9 +121,11 @@ private:
     mutable uint64_t version_ = 1;
     int width_ = 0, height_ = 0;
     int fixedRasterW_ = 0, fixedRasterH_ = 0;
-    float rasterScale_ = 1;       // the svgScale() it was rasterised at
-    mutable float level_ = 1;     // of that scale, by the size it is drawn at
-    mutable bool drawn_ = false;  // a renderer has told the size it draws it at
+    float rasterScale_ = 1;          // the svgScale() it was rasterised at
+    mutable float level_ = 1;        // of that scale, by the size it is drawn at
+    mutable bool drawn_ = false;     // a renderer has told the size it draws it at
+    mutable float steadyScale_ = 0;  // the scale of the last draws (relative to the screen's)
+    mutable int steadyDraws_ = 0;    // how many draws in a row were at it
     std::string path_;
     bool vector_ = false;
     bool placeholder_ = false;

@@ -150,6 +150,49 @@ TEST(Pictures, SvgIsRasterisedAtTheSizeItIsDrawn) {
     }
 }
 
+// A picture drawn at one scale frame after frame is made at exactly that size (above the
+// screen's scale too, within a quarter) and copied onto the screen pixel for pixel; coarser
+// only after a long stillness; one that keeps changing size stays on its levels.
+TEST(Pictures, SvgHeldAtOneSizeIsMadeAtExactlyThatSize) {
+    Harness h;
+    auto* r = InstallOffscreenRenderer(h, 540, 960);
+    ASSERT_NE(r, nullptr);
+    Texture::ClearCache();
+    rt::MakeCamera(4.8f);  // 100 px per unit
+    auto tex = Texture::Load(rt::Fixture("badge.svg"));
+    ASSERT_NE(tex, nullptr);
+    auto* badge = rt::MakeSprite("badge", Sprite::Create(tex), {0, 0});
+    struct Case {
+        float scale;
+        int frames;
+        int pixelWidth;  // afterwards
+    } cases[] = {
+        {1.1f, 40, 110},   // a little above the screen's scale: exact, not stretched from 100
+        {0.44f, 40, 110},  // smaller for a while: what it has is fine enough, kept
+        {0.44f, 300, 44},  // still for long: exactly that, no stretch each frame
+        {1.6f, 40, 100},   // far above: the screen's scale at most
+        {1.1f, 40, 110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        badge->transform()->SetLocalScale({c.scale, c.scale, 1});
+        for (int i = 0; i < c.frames; ++i) h.Step();
+        EXPECT_EQ(tex->pixelWidth(), c.pixelWidth);
+    }
+    // The 110 x 55 picture lands on exactly 110 x 55 pixels: red left half, blue right half.
+    const PixelImage shot = r->ReadPixels();
+    EXPECT_TRUE(rt::Near(shot.At(270 - 54, 480), Color::Red(), 0.05f));
+    EXPECT_TRUE(rt::Near(shot.At(270 + 54, 480), Color::Blue(), 0.05f));
+    EXPECT_FALSE(rt::Near(shot.At(270 - 56, 480), Color::Red(), 0.3f));
+
+    for (int i = 0; i < 40; ++i) {  // a pop: never still
+        const float k = 0.2f + 0.005f * static_cast<float>(i);
+        badge->transform()->SetLocalScale({k, k, 1});
+        h.Step();
+    }
+    EXPECT_EQ(tex->pixelWidth(), 110) << "a changing picture is not made again each frame";
+}
+
 TEST(Pictures, SpriteSheetFramesByNameInFileOrder) {
     Harness h;
     auto sheet = SpriteSheet::Load(rt::Fixture("sheet.json"));
