@@ -128,6 +128,7 @@ function(brindle_test NAME DIR)
   endif()
   add_executable(${NAME} ${_srcs})
   target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${NAME} PRIVATE ${BRINDLE_TEST_CODE_FLAGS})
   target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${NAME} PRIVATE
     BRINDLE_TEST_ASSETS_DIR="${BRINDLE_ASSETS_DIR}"
