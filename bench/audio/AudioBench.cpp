@@ -12,6 +12,9 @@
 // each against the steady clock. The clock's scatter around its line must stay under 0.5 ms,
 // at a steady 60 fps and with frames 0 to 12 ms longer at random (seeded); in both cases also
 // reported: how far the clock strays from the raw position's own line (the mixer's time).
+// The device's clock is read from the time the device opens (as the game does from its first
+// screen): the second case starts on a device line that has been settling for the first
+// case's length, as a song started after the menus does.
 // Also reported: how far apart two grouped tracks are after seeks, pauses and resumes.
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
@@ -150,6 +153,7 @@ int MeasureSongClock(double seconds) {
     src->Play();
 
     bool clockOk = true;
+    const double opened = Now();
     for (const int jitterMs : {0, 12}) {
         src->SetTime(0);  // each case from the start of the tone
         std::vector<double> t, clock, raw;
@@ -182,13 +186,14 @@ int MeasureSongClock(double seconds) {
         const Residual fromRaw = FromLine(t, raw, clock);
         std::printf(
             "song clock on the null output, %.0f s at 60 fps, frames 0-%d ms longer (%zu "
-            "frames, device %s, update %.1f ms):\n"
+            "frames, device %s, update %.1f ms, its clock read for %.0f s before):\n"
             "  raw position: moves in %.1f ms steps on average, scatter %.3f ms\n"
             "  song clock:   scatter %.3f ms (target <= 0.5 ms); from the raw position's line "
             "%.3f ms on average, scattered %.3f ms about that; %s\n",
             seconds, jitterMs, t.size(), audio->deviceName().c_str(), audio->updateSeconds() * 1e3,
-            steps ? stepSum / steps * 1e3 : 0.0, rawStd * 1e3, clockStd * 1e3, fromRaw.mean * 1e3,
-            fromRaw.scatter * 1e3, monotonic ? "never backwards" : "WENT BACKWARDS");
+            start - opened, steps ? stepSum / steps * 1e3 : 0.0, rawStd * 1e3, clockStd * 1e3,
+            fromRaw.mean * 1e3, fromRaw.scatter * 1e3,
+            monotonic ? "never backwards" : "WENT BACKWARDS");
         clockOk = clockOk && clockStd <= 0.0005 && monotonic;
     }
 

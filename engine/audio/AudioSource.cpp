@@ -1,7 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
@@ -13,11 +12,6 @@ namespace engine {
 namespace {
 
 constexpr float kMaxPitch = 10.0f;
-
-double SteadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
@@ -257,10 +251,18 @@ double AudioSource::clockTimeAsDouble() {
     if (state == State::Playing && sys->paused()) {
         value = clock_.started() ? clock_.value() : timeAsDouble();
     } else if (state == State::Playing && sys->mixesOnItsOwn()) {
-        ALdouble v[2] = {0, 0};  // offset and output latency, seconds
-        alGetSourcedvSOFT(main_.id, AL_SEC_OFFSET_LATENCY_SOFT, v);
-        value = clock_.Update(v[0], v[1], SteadySeconds(), pitch_, sys->updateSeconds());
-        latency_ = v[1];
+        const double now = AudioSystem::SteadySeconds();
+        ALdouble v[2] = {0, 0};
+        if (double heard = 0; sys->HeardDeviceSeconds(now, heard)) {
+            // The offset and the device time it stood at, read together: on the device's line.
+            alGetSourcedvSOFT(main_.id, AL_SEC_OFFSET_CLOCK_SOFT, v);
+            value = clock_.Follow(v[0], v[1], heard, pitch_);
+            latency_ = sys->deviceLatency();
+        } else {
+            alGetSourcedvSOFT(main_.id, AL_SEC_OFFSET_LATENCY_SOFT, v);  // offset, latency
+            value = clock_.Update(v[0], v[1], now, pitch_, sys->updateSeconds());
+            latency_ = v[1];
+        }
         clockFrozen_ = false;
     } else if (state == State::Playing) {
         value = timeAsDouble();  // the loopback mixes between frames: exact, no latency

@@ -11,7 +11,9 @@
 // moves once per mixer update (~23 ms steps); on the loopback device it is exact.
 // clockTime() is the song clock, for everything that must line up with what the player hears:
 // the mixer position minus the output latency the device reports, smoothed between the
-// mixer's updates against the steady clock (see SongClock), never running backwards while
+// mixer's updates against the steady clock (see SongClock: the offset placed on the device
+// clock's line where the device has a clock, else a line fitted to this source's own
+// readings), never running backwards while
 // playing, and the same for every read within one frame (Time::frameCount) unless this source
 // is played, paused, stopped or sought in between. Paused, it holds the value it had when
 // paused; stopped, it reads time(). On the loopback device it equals time(). Play, a seek, a

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "engine/audio/OpenAl.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
@@ -135,6 +137,37 @@ double AudioSystem::outputLatency() const {
     return ns > 0 ? static_cast<double>(ns) * 1e-9 : 0.0;
 }
 
+double AudioSystem::SteadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool AudioSystem::ReadDeviceClock() {
+    if (loopback_ || !device_ || paused_ || hasDeviceClock_ == 0) return false;
+    auto* dev = Dev(device_);
+    if (hasDeviceClock_ < 0) {
+        hasDeviceClock_ = alcIsExtensionPresent(dev, "ALC_SOFT_device_clock") ? 1 : 0;
+        if (!hasDeviceClock_) {
+            Log::Info("Audio: the device has no clock to read; song clocks follow their offsets");
+            return false;
+        }
+    }
+    const uint64_t frame = Time::frameCount();
+    if (frame == deviceLineFrame_) return true;
+    ALCint64SOFT v[2] = {0, 0};  // the device clock and the output latency, nanoseconds
+    alcGetInteger64vSOFT(dev, ALC_DEVICE_CLOCK_LATENCY_SOFT, 2, v);
+    deviceLineFrame_ = frame;
+    deviceLatency_ = std::max<double>(0.0, double(v[1]) * 1e-9);
+    deviceLine_.Update(double(v[0]) * 1e-9, deviceLatency_, SteadySeconds(), 1.0, updateSeconds_);
+    return true;
+}
+
+bool AudioSystem::HeardDeviceSeconds(double now, double& seconds) {
+    if (!ReadDeviceClock()) return false;
+    seconds = deviceLine_.At(now);
+    return true;
+}
+
 bool AudioSystem::OpenLoopback() {
     ALCdevice* dev = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!dev) return false;
@@ -198,6 +231,7 @@ std::vector<float> AudioSystem::TakeCapturedOutput() {
 }
 
 void AudioSystem::PollEvents() {
+    if (drive_ == Drive::Mixer) ReadDeviceClock();  // the device line learns every frame
     if (drive_ != Drive::EngineClock || !Engine::Current()) return;
     double now = Engine::Current()->clock().Now();
     if (lastClock_ < 0 || paused_) {
@@ -217,6 +251,8 @@ void AudioSystem::SetPaused(bool paused) {
     if (paused == paused_ || shutDown_) return;
     paused_ = paused;
     ++clockEpoch_;
+    deviceLine_.Reset();  // the device clock stands still while paused: a new line after
+    deviceLineFrame_ = ~0ull;
     if (!loopback_ && device_) {
         if (paused)
             alcDevicePauseSOFT(Dev(device_));

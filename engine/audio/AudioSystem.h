@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/SongClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 
@@ -56,6 +57,19 @@ public:
     // play (AudioSource::outputLatency); this is the figure before one has.
     double outputLatency() const;
 
+    // The device's own clock (ALC_SOFT_device_clock: the time of the samples it has mixed),
+    // read once a frame from the time the device opens and fitted to a line against the
+    // steady clock (SongClock). HeardDeviceSeconds gives the device time being heard at
+    // steady time `now`: a source's offset read together with the device time it stood at
+    // (AL_SEC_OFFSET_CLOCK_SOFT) lies on this line exactly, so every source's song clock reads
+    // one line that has been settling since the device opened, and a play, seek or pitch
+    // change starts on it without a wobble. False on the loopback, while paused, and where
+    // the device has no clock: sources then fit a line to their own offsets.
+    bool HeardDeviceSeconds(double now, double& seconds);
+    double deviceLatency() const { return deviceLatency_; }  // at the last clock reading
+    // The steady clock song clocks are read against, seconds.
+    static double SteadySeconds();
+
     // Loopback only: mixes `frames` sample frames now (no-op while paused or on a real output).
     void RenderFrames(int64_t frames);
     // Loopback only: mixes round(seconds × frequency) frames, carrying the fraction to the
@@ -88,6 +102,7 @@ private:
     bool OpenLoopback();
     void SetPaused(bool paused);
     void CloseDevice();
+    bool ReadDeviceClock();  // at most once a frame; false where there is no clock to read
 
     void* device_ = nullptr;   // ALCdevice*
     void* context_ = nullptr;  // ALCcontext*
@@ -106,6 +121,10 @@ private:
     int bufferCount_ = 0;
     uint64_t generation_ = 0;
     uint64_t clockEpoch_ = 0;
+    SongClock deviceLine_;
+    uint64_t deviceLineFrame_ = ~0ull;  // frame of the last device clock reading
+    int hasDeviceClock_ = -1;           // -1: not looked up yet
+    double deviceLatency_ = 0;
     EventToken pauseToken_;
     bool shutDown_ = false;
 };

@@ -38,7 +38,18 @@ double SongClock::Update(double offset, double latency, double now, double rate,
     const double slope = (covariance + prior * expected) / (spread + prior);
     if (t >= kLearnSeconds && rate > 0) deviceRate_ = std::clamp(slope / rate, 0.8, 1.25);
 
+    lineT_ = meanT, lineY_ = meanY, slope_ = slope;
     value_ = std::max(value_, meanY + slope * (t - meanT));
+    return value_;
+}
+
+double SongClock::Follow(double offset, double at, double heard, double rate) {
+    if (!started_ || offset < lastOffset_ - 1e-9) {
+        started_ = true;
+        value_ = -1e300;
+    }
+    lastOffset_ = offset;
+    value_ = std::max(value_, offset + rate * (heard - at));
     return value_;
 }
 

@@ -32,7 +32,16 @@ public:
     // was taken (seconds), the playback rate (pitch) and the mixer period (seconds). Returns
     // the heard position in seconds of the clip.
     double Update(double offset, double latency, double now, double rate, double period);
+    // The same for a source whose offset comes paired with the device time it stood at
+    // (`at`, seconds of the device clock) when the device's own clock is on a line already
+    // (AudioSystem::HeardDeviceSeconds: `heard` is the device time heard now): the heard
+    // position is offset + rate × (heard − at), exact but for that line, with the same
+    // never-backwards hold and the same start over when the offset goes back.
+    double Follow(double offset, double at, double heard, double rate);
     double value() const { return value_; }
+    // The fitted line at steady time `now` (seconds), without the never-backwards hold: for a
+    // clock read between readings. Only once started.
+    double At(double now) const { return lineY_ + slope_ * (now - origin_ - lineT_); }
     // Device seconds per steady second, as learned (1 until kLearnSeconds of play).
     double deviceRate() const { return deviceRate_; }
 
@@ -44,6 +53,7 @@ private:
     // Fading weighted sums over the readings (t, y): Σw, Σwt, Σwy, Σwt², Σwty.
     double w_ = 0, wt_ = 0, wy_ = 0, wtt_ = 0, wty_ = 0;
     double value_ = 0;
+    double lineT_ = 0, lineY_ = 0, slope_ = 1;  // the line: through (lineT_, lineY_)
     double deviceRate_ = 1;
 };
 

@@ -117,6 +117,42 @@ TEST(SongClockMath, LearnsADeviceFarOffTimeAndKeepsItAcrossRestarts) {
     }
 }
 
+TEST(SongClockMath, ASourceOnTheDeviceLineIsRightFromItsFirstFrame) {
+    // The device clock read each frame (frames 0-12 ms late at random) while the menus play;
+    // then a song starts at 30 s, at 1.5 x, its offsets paired with the device time they
+    // stood at. Its clock must be close and smooth from the very first frame.
+    const double period = 1024.0 / 44100.0, latency = 0.047, rate = 1.0008, pitch = 1.5;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> late(0.0, 0.012);
+    std::normal_distribution<double> wander(0.0, 0.003);
+    SongClock device, song;
+    double nextWake = period / rate + wander(rng), mixed = 0;  // device seconds mixed
+    double startAt = -1, last = -1e9, sumSq = 0, worst = 0;
+    int n = 0;
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        const double now = frame / 60.0 + late(rng);
+        while (nextWake <= now) {
+            mixed += period;
+            nextWake = (mixed + period) / rate + wander(rng);
+        }
+        device.Update(mixed, latency, now, 1.0, 1.0 / 43);
+        if (frame < 10 * 60) continue;
+        if (startAt < 0) startAt = mixed;  // played now: mixed from the next update on
+        const double offset = 30.0 + pitch * (mixed - startAt);
+        const double v = song.Follow(offset, mixed, device.At(now), pitch);
+        const double err = v - (30.0 + pitch * (rate * now - latency - startAt));
+        EXPECT_GE(v, last) << frame;
+        last = v;
+        sumSq += err * err;
+        worst = std::max(worst, std::abs(err));
+        ++n;
+    }
+    EXPECT_LT(std::sqrt(sumSq / n), 0.001 * pitch);
+    EXPECT_LT(worst, 0.003 * pitch);
+    // A loop wrap (the offset goes back) starts over at once.
+    EXPECT_NEAR(song.Follow(0.25, mixed, mixed + 0.01, 1.0), 0.26, 1e-9);
+}
+
 TEST(SongClockMath, AnOffsetThatGoesBackStartsOver) {
     SongClock c;
     const double p = 1024.0 / 44100.0;
