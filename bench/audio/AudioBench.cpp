@@ -1,11 +1,18 @@
 // Audio figures.
 //
 //   bench_audio                      decode benchmarks, then 30 s of song clock on the null output
-//   bench_audio --clock_seconds=0    decode benchmarks only
+//   bench_audio --clock_seconds=0    decode benchmarks and two tracks ready only
+//   bench_audio --tracks=A.mp3,B.mp3 two tracks ready with a song's own files (else the
+//                                    benchmark song twice)
 //
 // Decoding: a 3-minute stereo MP3 (made here with LAME, Info tag included) decoded into a clip
 // by AudioClip::DecodeFile, against a bare libmpg123 read loop over the same file that keeps
 // nothing. The clip path must stay within 1.2x of the bare loop.
+//
+// Two tracks ready: a song's instrumental and voice tracks asked for together (LoadAsync, as
+// the session does) until both are playable (delivered and attached to a source on the null
+// output), against one of them decoded alone, wall time, best and median of 5 each. On two
+// cores (taskset -c A,B) it must stay within 1.2x.
 //
 // Song clock: a clip plays on OpenAL Soft's null output in real time; at 60 frames a second we
 // read the source's raw position (it moves once per mixer update) and its song clock, and fit
@@ -19,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -140,6 +148,66 @@ Residual FromLine(const std::vector<double>& x, const std::vector<double>& line,
     return {mean, std::sqrt(std::max(0.0, ss / n - mean * mean))};
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Seconds from asking for both tracks to both playing-ready, and for one decode alone.
+int MeasureTwoTracks(const std::string& first, const std::string& second) {
+    Engine engine;
+    AudioSystem* audio = AudioSystem::Install(AudioMode::Null);
+    if (!audio) {
+        std::printf("two tracks ready: no audio device; not measured\n");
+        return 1;
+    }
+    auto* a = GameObject::Create("Inst")->AddComponent<AudioSource>();
+    auto* b = GameObject::Create("Voice")->AddComponent<AudioSource>();
+    std::vector<double> one, two, attach, decodes;
+    for (int run = 0; run < 6; ++run) {
+        double start = Now();
+        auto alone = AudioClip::DecodeFile(first);
+        if (!alone) return 1;
+        const double decoded = Now();
+        a->SetClip(alone.clip);  // attached, as a playable track is
+        const double oneSeconds = Now() - start;
+        const double attachSeconds = Now() - decoded;
+        a->SetClip(nullptr);
+        alone.clip->Unload();
+        alone.clip.reset();
+
+        std::shared_ptr<AudioClip> clips[2];
+        start = Now();
+        AudioClip::LoadAsync(
+            first, [&](std::shared_ptr<AudioClip> c, std::string) { clips[0] = std::move(c); });
+        AudioClip::LoadAsync(
+            second, [&](std::shared_ptr<AudioClip> c, std::string) { clips[1] = std::move(c); });
+        AudioClip::WaitForPendingLoads();
+        const double bothDecoded = Now() - start;
+        engine.RunFrame();  // delivered in the next frame
+        if (!clips[0] || !clips[1]) return 1;
+        a->SetClip(clips[0]);
+        b->SetClip(clips[1]);
+        const double twoSeconds = Now() - start;
+        a->SetClip(nullptr);
+        b->SetClip(nullptr);
+        for (auto& c : clips) c->Unload();
+        if (run == 0) continue;  // the first run warms the files and the threads up
+        one.push_back(oneSeconds);
+        two.push_back(twoSeconds);
+        attach.push_back(attachSeconds);
+        decodes.push_back(bothDecoded);
+    }
+    const double ratio = Median(two) / Median(one);
+    std::printf(
+        "two tracks ready: one decode %.0f ms (best %.0f; attaching it %.1f ms), both tracks "
+        "ready %.0f ms (best %.0f; both decoded after %.0f ms), ratio %.3f (target <= 1.2)\n",
+        Median(one) * 1e3, *std::min_element(one.begin(), one.end()) * 1e3, Median(attach) * 1e3,
+        Median(two) * 1e3, *std::min_element(two.begin(), two.end()) * 1e3, Median(decodes) * 1e3,
+        ratio);
+    return ratio <= 1.2 ? 0 : 1;
+}
+
 int MeasureSongClock(double seconds) {
     Engine engine;  // the real clock
     AudioSystem* audio = AudioSystem::Install(AudioMode::Null);
@@ -242,10 +310,13 @@ int MeasureSongClock(double seconds) {
 
 int main(int argc, char** argv) {
     double clockSeconds = 30;
+    std::string tracks;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--clock_seconds=", 16) == 0)
             clockSeconds = std::atof(argv[i] + 16);
+        else if (std::strncmp(argv[i], "--tracks=", 9) == 0)
+            tracks = argv[i] + 9;
         else
             args.push_back(argv[i]);
     }
@@ -274,6 +345,11 @@ int main(int argc, char** argv) {
                     clip / bare);
         if (clip / bare > 1.2) status = 1;
     }
+    const size_t comma = tracks.find(',');
+    if (comma != std::string::npos)
+        status |= MeasureTwoTracks(tracks.substr(0, comma), tracks.substr(comma + 1));
+    else
+        status |= MeasureTwoTracks(g_songPath, g_songPath);
     Files::Delete(g_songPath);
     if (clockSeconds > 0) status |= MeasureSongClock(clockSeconds);
     return status;
