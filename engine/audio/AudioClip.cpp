@@ -8,8 +8,10 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <mutex>
 #include <new>
 #include <set>
+#include <shared_mutex>
 
 #include "engine/audio/AudioDecoders.h"
 #include "engine/audio/AudioLoader.h"
@@ -25,10 +27,15 @@ namespace {
 
 std::atomic<int64_t> g_loadedBytes{0};
 
-// Clips whose samples a device holds (main thread only): they take them back before it goes.
+// Clips whose samples a device holds: they take them back before it goes. Under HeldLock():
+// decoders on worker threads add the clips they decoded straight into a device buffer.
 std::set<AudioClip*>& HeldByDevice() {
     static auto* held = new std::set<AudioClip*>();
     return *held;
+}
+std::mutex& HeldLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 // OpenAL Soft's buffer mapping: experimental in 1.19 (AL_SOFTX_map_buffer), the same calls and
@@ -73,6 +80,71 @@ void DropPages(const void* p, size_t n) {
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
+// A device buffer that a decode fills directly, on whatever thread it runs: the song's samples
+// go from the decoder to the buffer they are played from, never through a copy of ours (and
+// two tracks decoding side by side fault in only their own pages, each on its own core). Made
+// on the current device where it maps buffers, holding the device lock shared from then until
+// the clip owns it; deleted again when the decode fails.
+class DeviceStorage {
+public:
+    DeviceStorage() = default;
+    DeviceStorage(const DeviceStorage&) = delete;
+    DeviceStorage& operator=(const DeviceStorage&) = delete;
+    ~DeviceStorage() {
+        if (id_) {
+            ALuint id = id_;
+            alDeleteBuffers(1, &id);
+        }
+    }
+
+    int16_t* Open(int channels, int frequency, size_t values) {
+        const size_t bytes = values * sizeof(int16_t);
+        if (id_ || channels < 1 || channels > 2 || frequency < 8000 || frequency > 192000 ||
+            values == 0 || bytes > size_t(INT32_MAX))
+            return nullptr;
+        lock_ = std::shared_lock(AudioSystem::DeviceLock());
+        generation_ = AudioSystem::LiveGeneration();
+        const AlMapping m = generation_ ? LookUpMapping() : AlMapping{};
+        if (!m) return Close();
+        ALuint id = 0;
+        alGenBuffers(1, &id);
+        if (id == 0) return Close();
+        id_ = id;
+        const ALenum format = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+        const ALuint access = AlMapping::READ | AlMapping::WRITE | AlMapping::PERSISTENT;
+        m.storage(id, format, nullptr, ALsizei(bytes), frequency, access);
+        mapped_ = static_cast<int16_t*>(m.map(id, 0, ALsizei(bytes), access));
+        if (!mapped_) {
+            alDeleteBuffers(1, &id);
+            id_ = 0;
+            return Close();
+        }
+        // Fault the pages in at once: faults spread through the decoding cost it more.
+        std::memset(mapped_, 0, bytes);
+        return mapped_;
+    }
+    // The clip takes the buffer; the device may go once the lock is let go.
+    uint32_t Release() {
+        const uint32_t id = id_;
+        id_ = 0;
+        return id;
+    }
+    uint64_t generation() const { return generation_; }
+    const int16_t* mapped() const { return mapped_; }
+
+private:
+    int16_t* Close() {
+        detail::TakeAlError();  // a failure here must not be read as someone else's
+        if (lock_.owns_lock()) lock_.unlock();
+        generation_ = 0;
+        return nullptr;
+    }
+    std::shared_lock<std::shared_mutex> lock_;
+    uint32_t id_ = 0;
+    uint64_t generation_ = 0;
+    int16_t* mapped_ = nullptr;
+};
+
 // "MusicData/song_Inst.mp3" -> "song_Inst": a clip is named after its file.
 std::string NameFromHint(std::string_view hint) {
     size_t slash = hint.find_last_of("/\\");
@@ -99,6 +171,21 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
       pcm_(std::move(pcm)),
       bytes_(int64_t(pcm_.size() * sizeof(int16_t))) {
     g_loadedBytes += bytes_;
+}
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, int64_t samples,
+                     uint32_t buffer, uint64_t generation, const int16_t* mapped)
+    : name_(std::move(name)),
+      channels_(channels),
+      frequency_(frequency),
+      samples_(samples),
+      mapped_(mapped),
+      bytes_(samples * channels * int64_t(sizeof(int16_t))),
+      buffer_(buffer),
+      bufferGeneration_(generation) {
+    g_loadedBytes += bytes_;
+    std::lock_guard held(HeldLock());
+    HeldByDevice().insert(this);
 }
 
 AudioClip::~AudioClip() {
@@ -133,10 +220,24 @@ AudioDecodeResult AudioClip::DecodeMemory(std::span<const uint8_t> bytes, std::s
         if (bytes.empty()) return Fail(hint, "empty file");
         detail::DecodedPcm pcm;
         std::string error;
+        DeviceStorage device;
+        auto storage = [&device](int channels, int frequency, size_t values) {
+            return device.Open(channels, frequency, values);
+        };
         bool ok = detail::LooksLikeWav(bytes) ? detail::DecodeWav(bytes, pcm, error)
-                                              : detail::DecodeMp3(bytes, pcm, error);
+                                              : detail::DecodeMp3(bytes, pcm, error, storage);
         if (!ok) return Fail(hint, std::move(error));
         AudioDecodeResult r;
+        if (pcm.external) {
+            const int64_t samples = int64_t(pcm.externalValues) / pcm.channels;
+            const uint64_t generation = device.generation();
+            const int16_t* mapped = device.mapped();
+            r.clip = std::shared_ptr<AudioClip>(
+                new AudioClip(NameFromHint(hint), pcm.channels, pcm.frequency, samples,
+                              device.Release(), generation, mapped));
+            AudioSystem::CountLiveBuffer(+1);
+            return r;
+        }
         r.clip = Create(NameFromHint(hint), pcm.channels, pcm.frequency, std::move(pcm.pcm));
         if (!r.clip) return Fail(hint, "unsupported audio layout");
         return r;
@@ -257,12 +358,16 @@ bool AudioClip::UploadMapped(uint32_t id, int format, size_t bytes) {
     }
     std::vector<int16_t>().swap(pcm_);
     mapped_ = static_cast<const int16_t*>(to);
+    std::lock_guard held(HeldLock());
     HeldByDevice().insert(this);
     return true;
 }
 
 void AudioClip::ReleaseBuffer() {
-    if (mapped_) HeldByDevice().erase(this);
+    if (mapped_) {
+        std::lock_guard held(HeldLock());
+        HeldByDevice().erase(this);
+    }
     mapped_ = nullptr;
     if (!buffer_) return;
     AudioSystem* sys = AudioSystem::Current();
@@ -279,8 +384,11 @@ void AudioClip::ReleaseBuffer() {
 }
 
 void AudioClip::TakeBackFromDevice() {
-    auto held = std::move(HeldByDevice());
-    HeldByDevice().clear();
+    std::set<AudioClip*> held;
+    {
+        std::lock_guard lock(HeldLock());
+        held.swap(HeldByDevice());
+    }
     for (AudioClip* clip : held) {
         const auto samples = clip->data();
         clip->pcm_.assign(samples.begin(), samples.end());

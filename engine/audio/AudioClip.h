@@ -106,6 +106,9 @@ public:
 
 private:
     AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> pcm);
+    // Samples decoded straight into `buffer` of device `generation`, mapped at `mapped`.
+    AudioClip(std::string name, int channels, int frequency, int64_t samples, uint32_t buffer,
+              uint64_t generation, const int16_t* mapped);
     friend class AudioSource;
     friend class AudioSystem;
     // The OpenAL buffer holding this clip on the current device, uploaded on first use; 0 when

@@ -16,8 +16,9 @@
 namespace engine {
 namespace {
 
-AudioSystem* g_current = nullptr;
+AudioSystem* g_current = nullptr;  // written under DeviceLock() held exclusively
 uint64_t g_generation = 0;
+std::atomic<uint64_t> g_liveGeneration{0};
 float g_listenerVolume = 1.0f;
 
 constexpr int kLoopbackFrequency = 44100;  // Hz: 735 samples per 1/60 s frame
@@ -35,6 +36,19 @@ ALCcontext* Ctx(void* c) {
 
 AudioSystem* AudioSystem::Current() {
     return g_current;
+}
+
+std::shared_mutex& AudioSystem::DeviceLock() {
+    static std::shared_mutex lock;
+    return lock;
+}
+
+uint64_t AudioSystem::LiveGeneration() {
+    return g_liveGeneration.load();
+}
+
+void AudioSystem::CountLiveBuffer(int delta) {
+    if (g_current) g_current->CountBuffer(delta);
 }
 
 AudioSystem* AudioSystem::Install(AudioMode mode) {
@@ -93,7 +107,11 @@ AudioSystem* AudioSystem::Add(std::shared_ptr<AudioSystem> sys) {
         Application::onPause.Subscribe([raw](bool paused) { raw->SetPaused(paused); });
     if (sys->paused_ && !sys->loopback_) alcDevicePauseSOFT(Dev(sys->device_));
     if (sys->drive_ == Drive::EngineClock) sys->lastClock_ = Engine::Current()->clock().Now();
-    g_current = raw;
+    {
+        std::unique_lock lock(DeviceLock());
+        g_current = raw;
+        g_liveGeneration = raw->generation_;
+    }
     Engine::Current()->AddSystem(std::move(sys));
     Log::Infof("Audio: {} at {} Hz", raw->deviceName_, raw->frequency_);
     return raw;
@@ -266,7 +284,9 @@ void AudioSystem::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     Application::onPause.Unsubscribe(pauseToken_);
+    std::unique_lock lock(DeviceLock());  // no decoder is filling one of its buffers now
     if (g_current == this) {
+        g_liveGeneration = 0;
         for (AudioSource* s : AudioSource::Registry()) s->ForgetVoices();
         AudioClip::TakeBackFromDevice();  // the samples its buffers hold outlive it
     }

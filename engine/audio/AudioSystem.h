@@ -14,8 +14,10 @@
 //   AudioSystem::Install(AudioMode::Auto);   // in main(), once the engine exists
 //
 // Main thread only.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,14 @@ public:
 
     int bufferCount() const { return bufferCount_; }  // OpenAL buffers alive (clips uploaded)
 
+    // Decoders on worker threads write songs straight into device buffers (AudioClip). They
+    // hold DeviceLock() shared from making such a buffer until it belongs to its clip; the
+    // device is installed and closed only under it exclusively. Under it, LiveGeneration() is
+    // the current device's generation (0: none) and CountLiveBuffer counts on that device.
+    static std::shared_mutex& DeviceLock();
+    static uint64_t LiveGeneration();
+    static void CountLiveBuffer(int delta);
+
     // Engine side.
     void PollEvents() override;
     void EndFrame() override;
@@ -118,7 +128,7 @@ private:
     bool capture_ = false;
     std::vector<float> captured_;
     std::vector<float> scratch_;
-    int bufferCount_ = 0;
+    std::atomic<int> bufferCount_{0};
     uint64_t generation_ = 0;
     uint64_t clockEpoch_ = 0;
     SongClock deviceLine_;

@@ -80,7 +80,8 @@ bool Mp3DeclaresLength(std::span<const uint8_t> bytes) {
     return false;
 }
 
-bool DecodeMp3(std::span<const uint8_t> bytes, DecodedPcm& out, std::string& error) {
+bool DecodeMp3(std::span<const uint8_t> bytes, DecodedPcm& out, std::string& error,
+               const PcmStorage& storage) {
     static std::once_flag init;
     std::call_once(init, [] { mpg123_init(); });
 
@@ -116,16 +117,42 @@ bool DecodeMp3(std::span<const uint8_t> bytes, DecodedPcm& out, std::string& err
     const bool declared = Mp3DeclaresLength(bytes);
     const int64_t length = mpg123_length(mh.get());  // per channel; exact when declared
 
-    int64_t reserve =
+    const int64_t bounded =
         std::min<int64_t>(length > 0 ? length : 0, int64_t(bytes.size()) * kMaxSamplesPerByte);
-    // One frame's worth of room past the expected end, so the last read needs no regrowth.
-    std::vector<int16_t> pcm(size_t(reserve + 4608) * channels);
-    size_t filled = 0;  // int16 values
+    // A declared length (the bound aside) is the exact size: the samples may go straight to
+    // where they will be played from.
+    int16_t* room = declared && length > 0 && bounded == length && storage
+                        ? storage(channels, int(rate), size_t(length) * size_t(channels))
+                        : nullptr;
+    std::vector<int16_t> pcm;
+    int16_t* to = room;
+    size_t capacity = size_t(length) * size_t(channels);
+    if (!room) {
+        // One frame's worth of room past the expected end, so the last read needs no regrowth.
+        pcm.resize(size_t(bounded + 4608) * channels);
+        to = pcm.data();
+        capacity = pcm.size();
+    }
+    std::vector<int16_t> spill;  // a stream longer than it declared runs on into this
+    size_t filled = 0;           // int16 values
     for (;;) {
-        if (pcm.size() - filled < size_t(4608) * channels) pcm.resize(pcm.size() * 3 / 2);
+        if (!room && capacity - filled < size_t(4608) * channels) {
+            pcm.resize(pcm.size() * 3 / 2);
+            to = pcm.data();
+            capacity = pcm.size();
+        }
+        unsigned char* at = nullptr;
+        size_t space = 0;
+        if (filled < capacity) {
+            at = reinterpret_cast<unsigned char*>(to + filled);
+            space = (capacity - filled) * sizeof(int16_t);
+        } else {  // only with `room`: counted, not kept
+            spill.resize(size_t(4608) * channels);
+            at = reinterpret_cast<unsigned char*>(spill.data());
+            space = spill.size() * sizeof(int16_t);
+        }
         size_t done = 0;
-        int r = mpg123_read(mh.get(), reinterpret_cast<unsigned char*>(pcm.data() + filled),
-                            (pcm.size() - filled) * sizeof(int16_t), &done);
+        int r = mpg123_read(mh.get(), at, space, &done);
         filled += done / sizeof(int16_t);
         if (r == MPG123_OK) continue;
         if (r == MPG123_DONE) break;
@@ -151,6 +178,13 @@ bool DecodeMp3(std::span<const uint8_t> bytes, DecodedPcm& out, std::string& err
     if (declared && length > 0 && frames != length) {
         error = fmt::format("truncated MP3: {} of {} samples", frames, length);
         return false;
+    }
+    out.channels = channels;
+    out.frequency = int(rate);
+    if (room) {
+        out.external = room;
+        out.externalValues = filled;
+        return true;
     }
     pcm.resize(filled);
     if (pcm.capacity() - filled > filled / 16 + 65536) pcm.shrink_to_fit();  // a big overshoot only

@@ -6,7 +6,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEncode.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/testing/AudioTesting.h"
 #include "engine/testing/Harness.h"
 #include "tests/engine/audio/AudioFixtures.h"
 
@@ -139,6 +142,62 @@ TEST(AudioDecode, BrokenFilesFailWithAReason) {
     AudioDecodeResult missing = AudioClip::DecodeFile(h.dataDir() + "/nothing.mp3");
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error.find("not found"), std::string::npos) << missing.error;
+}
+
+// With a device, a song that declares its length is decoded straight into the device buffer
+// it plays from: the same samples as without one, held once, and taken back when the device
+// goes. A decode that fails there leaves no buffer behind.
+TEST(AudioDecodeOnADevice, GoesStraightIntoTheDeviceBufferAndAFailureLeavesNone) {
+    Harness h;
+    auto mp3 = EncodeMp3(MakeTone(1.0, 2, 44100, 300.0, 0.5), 2, 44100);
+    AudioDecodeResult alone = AudioClip::DecodeMemory(mp3, "song.mp3");  // no device yet
+    ASSERT_TRUE(alone) << alone.error;
+    EXPECT_FALSE(alone.clip->heldByDevice());
+    const std::vector<int16_t> samples(alone.clip->data().begin(), alone.clip->data().end());
+    alone.clip->Unload();
+
+    AudioSystem* audio = InstallLoopbackAudio(h);
+    ASSERT_NE(audio, nullptr);
+    const int64_t before = AudioClip::LoadedBytes();
+    auto longer = mp3;
+    longer.insert(longer.end(), mp3.begin(), mp3.end());  // two songs, one tag
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } broken[] = {
+        {"missing its last bytes", std::vector<uint8_t>(mp3.begin(), mp3.end() - 50), "truncated"},
+        {"longer than it declares", longer, "truncated MP3"},
+    };
+    for (const Row& row : broken) {
+        LogCapture log;
+        AudioDecodeResult r = AudioClip::DecodeMemory(row.bytes, "broken.mp3");
+        EXPECT_FALSE(r) << row.name;
+        EXPECT_NE(r.error.find(row.reason), std::string::npos) << row.name << ": " << r.error;
+        EXPECT_EQ(audio->bufferCount(), 0) << row.name;
+    }
+
+    AudioDecodeResult r = AudioClip::DecodeMemory(mp3, "song.mp3");
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_TRUE(r.clip->heldByDevice());
+    EXPECT_EQ(audio->bufferCount(), 1);
+    EXPECT_EQ(AudioClip::LoadedBytes() - before, int64_t(samples.size() * sizeof(int16_t)));
+    EXPECT_TRUE(
+        std::equal(samples.begin(), samples.end(), r.clip->data().begin(), r.clip->data().end()));
+    auto* src = GameObject::Create("Music")->AddComponent<AudioSource>();
+    audio->SetOutputCapture(true);
+    src->SetClip(r.clip);
+    src->Play();
+    h.Step(3);
+    EXPECT_EQ(audio->bufferCount(), 1);  // played from the buffer it was decoded into
+    EXPECT_GT(audiotest::Peak(audio->TakeCapturedOutput()), 0.3);
+
+    audio->Shutdown();
+    EXPECT_FALSE(r.clip->heldByDevice());
+    EXPECT_TRUE(
+        std::equal(samples.begin(), samples.end(), r.clip->data().begin(), r.clip->data().end()));
+    r.clip->Unload();
+    EXPECT_EQ(AudioClip::LoadedBytes(), before);
 }
 
 TEST(AudioClipCreate, RefusesLayoutsWeCannotPlay) {
