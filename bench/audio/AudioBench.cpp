@@ -11,8 +11,9 @@
 //
 // Two tracks ready: a song's instrumental and voice tracks asked for together (LoadAsync, as
 // the session does) until both are playable (delivered and attached to a source on the null
-// output), against one of them decoded alone, wall time, best and median of 5 each. On two
-// cores (taskset -c A,B) it must stay within 1.2x.
+// output), against one of them decoded alone, wall time, best and median of 11 each. On two
+// cores (taskset -c A,B) it must stay within 1.2x. Measured with the main thread waiting for
+// the decodes (as headless runs do) and, for comparison, running frames meanwhile.
 //
 // Song clock: a clip plays on OpenAL Soft's null output in real time; at 60 frames a second we
 // read the source's raw position (it moves once per mixer update) and its song clock, and fit
@@ -163,48 +164,55 @@ int MeasureTwoTracks(const std::string& first, const std::string& second) {
     }
     auto* a = GameObject::Create("Inst")->AddComponent<AudioSource>();
     auto* b = GameObject::Create("Voice")->AddComponent<AudioSource>();
-    std::vector<double> one, two, attach, decodes;
-    for (int run = 0; run < 6; ++run) {
-        double start = Now();
-        auto alone = AudioClip::DecodeFile(first);
-        if (!alone) return 1;
-        const double decoded = Now();
-        a->SetClip(alone.clip);  // attached, as a playable track is
-        const double oneSeconds = Now() - start;
-        const double attachSeconds = Now() - decoded;
-        a->SetClip(nullptr);
-        alone.clip->Unload();
-        alone.clip.reset();
-
+    // Both asked for, then delivered and attached. `waiting`: the main thread waits for the
+    // decodes (as a headless run settles); else it runs frames meanwhile, 1 ms apart (as a
+    // loading screen does, drawing almost nothing here).
+    auto bothReady = [&](bool waiting) {
         std::shared_ptr<AudioClip> clips[2];
-        start = Now();
+        const double start = Now();
         AudioClip::LoadAsync(
             first, [&](std::shared_ptr<AudioClip> c, std::string) { clips[0] = std::move(c); });
         AudioClip::LoadAsync(
             second, [&](std::shared_ptr<AudioClip> c, std::string) { clips[1] = std::move(c); });
-        AudioClip::WaitForPendingLoads();
-        const double bothDecoded = Now() - start;
-        engine.RunFrame();  // delivered in the next frame
-        if (!clips[0] || !clips[1]) return 1;
+        if (waiting) AudioClip::WaitForPendingLoads();
+        for (int frame = 0; frame < 100000 && !(clips[0] && clips[1]); ++frame) {
+            if (frame > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            engine.RunFrame();  // delivered in a later frame than asked
+        }
+        if (!clips[0] || !clips[1]) return -1.0;
         a->SetClip(clips[0]);
         b->SetClip(clips[1]);
-        const double twoSeconds = Now() - start;
+        const double seconds = Now() - start;
         a->SetClip(nullptr);
         b->SetClip(nullptr);
         for (auto& c : clips) c->Unload();
+        return seconds;
+    };
+    std::vector<double> one, waited, framed;
+    for (int run = 0; run < 12; ++run) {
+        const double start = Now();
+        auto alone = AudioClip::DecodeFile(first);
+        if (!alone) return 1;
+        a->SetClip(alone.clip);  // attached, as a playable track is
+        const double oneSeconds = Now() - start;
+        a->SetClip(nullptr);
+        alone.clip->Unload();
+        alone.clip.reset();
+        const double waitedSeconds = bothReady(true), framedSeconds = bothReady(false);
+        if (waitedSeconds < 0 || framedSeconds < 0) return 1;
         if (run == 0) continue;  // the first run warms the files and the threads up
         one.push_back(oneSeconds);
-        two.push_back(twoSeconds);
-        attach.push_back(attachSeconds);
-        decodes.push_back(bothDecoded);
+        waited.push_back(waitedSeconds);
+        framed.push_back(framedSeconds);
     }
-    const double ratio = Median(two) / Median(one);
+    const double ratio = Median(waited) / Median(one);
+    auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::printf(
-        "two tracks ready: one decode %.0f ms (best %.0f; attaching it %.1f ms), both tracks "
-        "ready %.0f ms (best %.0f; both decoded after %.0f ms), ratio %.3f (target <= 1.2)\n",
-        Median(one) * 1e3, *std::min_element(one.begin(), one.end()) * 1e3, Median(attach) * 1e3,
-        Median(two) * 1e3, *std::min_element(two.begin(), two.end()) * 1e3, Median(decodes) * 1e3,
-        ratio);
+        "two tracks ready: one decode %.0f ms (best %.0f); both tracks ready %.0f ms (best %.0f), "
+        "ratio %.3f (target <= 1.2); with frames running meanwhile %.0f ms (best %.0f), ratio "
+        "%.3f\n",
+        Median(one) * 1e3, best(one) * 1e3, Median(waited) * 1e3, best(waited) * 1e3, ratio,
+        Median(framed) * 1e3, best(framed) * 1e3, Median(framed) / Median(one));
     return ratio <= 1.2 ? 0 : 1;
 }
 

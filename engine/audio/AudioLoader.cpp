@@ -50,27 +50,34 @@ void AudioLoader::WorkerLoop() {
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        ++running_;
-        lock.unlock();
-        AudioDecodeResult result;
-        try {
-            result = job.decode();
-        } catch (const std::exception& e) {
-            result.error = e.what();
-        } catch (...) {
-            result.error = "audio decode failed";
-        }
-        lock.lock();
-        --running_;
-        finished_.push_back({std::move(result), std::move(job.done), job.frame});
-        if (queue_.empty() && running_ == 0) idle_.notify_all();
+        RunFront(lock);
     }
+}
+
+void AudioLoader::RunFront(std::unique_lock<std::mutex>& lock) {
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    ++running_;
+    lock.unlock();
+    AudioDecodeResult result;
+    try {
+        result = job.decode();
+    } catch (const std::exception& e) {
+        result.error = e.what();
+    } catch (...) {
+        result.error = "audio decode failed";
+    }
+    lock.lock();
+    --running_;
+    finished_.push_back({std::move(result), std::move(job.done), job.frame});
+    if (queue_.empty() && running_ == 0) idle_.notify_all();
 }
 
 void AudioLoader::WaitIdle() {
     std::unique_lock lock(mutex_);
+    // A job no worker has taken yet is decoded here: the waiting thread would only sleep, and
+    // a worker woken now may first wait for a core.
+    while (!stopping_ && !queue_.empty()) RunFront(lock);
     idle_.wait(lock, [&] { return stopping_ || (queue_.empty() && running_ == 0); });
 }
 

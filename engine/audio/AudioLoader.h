@@ -21,7 +21,7 @@ public:
 
     // Runs `decode` on a worker; `done` gets its result in a later Deliver.
     void Submit(std::function<AudioDecodeResult()> decode, AudioClip::LoadCallback done);
-    void WaitIdle();  // until no job is queued or running
+    void WaitIdle();  // until no job is queued or running; runs queued ones itself meanwhile
 
     void Deliver() override;
     void Shutdown() override;
@@ -40,6 +40,7 @@ private:
         uint64_t frame;
     };
     void WorkerLoop();
+    void RunFront(std::unique_lock<std::mutex>& lock);  // the oldest queued job, lock held
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_;

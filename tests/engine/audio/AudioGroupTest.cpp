@@ -3,8 +3,8 @@
 
 #include "engine/audio/AudioGroup.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/testing/AudioTesting.h"
 #include "engine/core/GameObject.h"
+#include "engine/testing/AudioTesting.h"
 #include "tests/engine/audio/AudioFixtures.h"
 
 using namespace engine;

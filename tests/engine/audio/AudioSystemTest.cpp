@@ -4,9 +4,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/testing/AudioTesting.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/testing/AudioTesting.h"
 #include "tests/engine/audio/AudioFixtures.h"
 
 using namespace engine;
