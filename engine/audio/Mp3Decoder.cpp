@@ -188,8 +188,6 @@ bool DecodeMp3(std::span<const uint8_t> bytes, DecodedPcm& out, std::string& err
     }
     pcm.resize(filled);
     if (pcm.capacity() - filled > filled / 16 + 65536) pcm.shrink_to_fit();  // a big overshoot only
-    out.channels = channels;
-    out.frequency = int(rate);
     out.pcm = std::move(pcm);
     return true;
 }
