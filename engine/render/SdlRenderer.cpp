@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -28,7 +29,8 @@ Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-// Marks (as the SDL texture's user data) a picture whose every pixel is opaque.
+// Marks (as the SDL texture's user data) a small picture whose every pixel is opaque; a large
+// one carries its PictureCover instead.
 const char OPAQUE_TAG = 0;
 
 bool IsOpaque(SDL_Surface* s) {
@@ -41,6 +43,66 @@ bool IsOpaque(SDL_Surface* s) {
             if ((px[x] & mask) != mask) return false;
     }
     return true;
+}
+
+// Pictures with fewer pixels than this are copied whole.
+constexpr int COVER_MIN_PIXELS = 256 * 256;
+
+}  // namespace
+
+// A large picture cut into square tiles, each empty (every pixel see-through), opaque (none)
+// or mixed. A copy at the picture's own pixel size skips the empty tiles and copies the opaque
+// ones without blending: the stage's layers are mostly sky (opaque) or mostly nothing (a floor
+// and posts drawn over the singers), so most of their pixels are copied or never touched.
+struct PictureCover {
+    static constexpr int TILE = 32;
+    enum Kind : uint8_t { EMPTY, OPAQUE, MIXED };
+    int cols = 0, rows = 0;
+    bool opaque = true;  // every tile
+    std::vector<uint8_t> tiles;
+    uint8_t at(int col, int row) const { return tiles[size_t(row) * cols + col]; }
+
+    // Null for a picture too small to be worth cutting or without 32-bit alpha.
+    static std::unique_ptr<PictureCover> Of(SDL_Surface* s) {
+        if (!s || s->format->BytesPerPixel != 4 || !s->format->Amask ||
+            int64_t(s->w) * s->h < COVER_MIN_PIXELS)
+            return nullptr;
+        auto c = std::make_unique<PictureCover>();
+        c->cols = (s->w + TILE - 1) / TILE;
+        c->rows = (s->h + TILE - 1) / TILE;
+        // Per tile: any pixel seen (not fully see-through), any pixel not opaque.
+        std::vector<uint8_t> seen(size_t(c->cols) * c->rows), clear(seen.size());
+        const Uint32 mask = s->format->Amask;
+        const auto* row = static_cast<const Uint8*>(s->pixels);
+        for (int y = 0; y < s->h; ++y, row += s->pitch) {
+            const auto* px = reinterpret_cast<const Uint32*>(row);
+            const size_t base = size_t(y / TILE) * c->cols;
+            for (int x = 0; x < s->w; ++x) {
+                const Uint32 a = px[x] & mask;
+                if (a) seen[base + x / TILE] = 1;
+                if (a != mask) clear[base + x / TILE] = 1;
+            }
+        }
+        c->tiles.resize(seen.size());
+        for (size_t i = 0; i < seen.size(); ++i) {
+            c->tiles[i] = !seen[i] ? EMPTY : clear[i] ? MIXED : OPAQUE;
+            c->opaque = c->opaque && c->tiles[i] == OPAQUE;
+        }
+        return c;
+    }
+};
+
+namespace {
+
+bool IsOpaqueTexture(SDL_Texture* tex) {
+    void* data = SDL_GetTextureUserData(tex);
+    if (data == &OPAQUE_TAG) return true;
+    return data && static_cast<const PictureCover*>(data)->opaque;
+}
+
+const PictureCover* CoverOf(SDL_Texture* tex) {
+    void* data = SDL_GetTextureUserData(tex);
+    return data == &OPAQUE_TAG ? nullptr : static_cast<const PictureCover*>(data);
 }
 
 // True for an OpenGL renderer whose driver rasterises on the processor.
@@ -151,6 +213,7 @@ bool SdlRenderer::MakeSurfaceRenderer(int width, int height) {
         LiveSet().erase(generation_);
     }
     if (surface_) SDL_FreeSurface(surface_);
+    covers_.clear();  // the old renderer's textures went with it
     surface_ = surface;
     renderer_ = renderer;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -248,7 +311,13 @@ SDL_Texture* SdlRenderer::GpuTexture(const Texture* t) {
     }
     SDL_SetTextureBlendMode(g, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(g, SDL_ScaleModeLinear);
-    if (IsOpaque(pixels)) SDL_SetTextureUserData(g, const_cast<char*>(&OPAQUE_TAG));
+    covers_.erase(g);  // a texture that had this address is gone
+    if (auto cover = PictureCover::Of(pixels)) {
+        SDL_SetTextureUserData(g, cover.get());
+        covers_[g] = std::move(cover);
+    } else if (IsOpaque(pixels)) {
+        SDL_SetTextureUserData(g, const_cast<char*>(&OPAQUE_TAG));
+    }
     t->SetGpuTexture(generation_, g, bytes);
     return g;
 }
@@ -257,7 +326,7 @@ void SdlRenderer::SetBlend(SDL_Texture* tex, float alpha) {
     // A picture without a see-through pixel, drawn at full strength, is copied rather than
     // blended: the software renderer then stretches it straight onto the frame, where a blend
     // first stretches it into a frame-sized scratch picture and then blends that.
-    const bool copy = alpha >= 1.0f && SDL_GetTextureUserData(tex) == &OPAQUE_TAG;
+    const bool copy = alpha >= 1.0f && IsOpaqueTexture(tex);
     SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
@@ -301,8 +370,16 @@ void SdlRenderer::DrawQuad(const QuadDraw& q) {
     if (q.rotation == 0) {
         if (snapped.w <= 0 || snapped.h <= 0) return;
         stats_.pixels += int64_t(snapped.w) * snapped.h;
+        if (!q.texture) {
+            // A solid quad is a fill: the stretched white picture gives the same pixels.
+            Fill(snapped, q.color);
+            return;
+        }
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0)
+        const PictureCover* cover = CoverOf(tex);
+        if (flip == 0 && cover && snapped.w == src.w && snapped.h == src.h)
+            DrawCovered(tex, *cover, src, snapped, q.color.a >= 1.0f);
+        else if (flip == 0)
             SDL_RenderCopy(renderer_, tex, &src, &snapped);
         else
             SDL_RenderCopyEx(renderer_, tex, &src, &snapped, 0, nullptr,
@@ -334,13 +411,86 @@ void SdlRenderer::DrawQuad(const QuadDraw& q) {
     SDL_RenderGeometry(renderer_, tex, v, 4, INDICES, 6);
 }
 
+void SdlRenderer::DrawCovered(SDL_Texture* tex, const PictureCover& cover, const SDL_Rect& src,
+                              const SDL_Rect& dst, bool fullAlpha) {
+    // What of `dst` can show: the screen within the clip.
+    int vx0 = std::max(dst.x, 0), vy0 = std::max(dst.y, 0);
+    int vx1 = std::min(dst.x + dst.w, size_.width), vy1 = std::min(dst.y + dst.h, size_.height);
+    if (const auto clip = clipRect()) {
+        vx0 = std::max(vx0, static_cast<int>(std::floor(clip->x)));
+        vy0 = std::max(vy0, static_cast<int>(std::floor(clip->y)));
+        vx1 = std::min(vx1, static_cast<int>(std::ceil(clip->xMax())));
+        vy1 = std::min(vy1, static_cast<int>(std::ceil(clip->yMax())));
+    }
+    if (vx1 <= vx0 || vy1 <= vy0) return;
+    // The same in the picture's pixels, and the tiles it touches.
+    const int sx0 = src.x + vx0 - dst.x, sy0 = src.y + vy0 - dst.y;
+    const int sx1 = src.x + vx1 - dst.x, sy1 = src.y + vy1 - dst.y;
+    constexpr int T = PictureCover::TILE;
+    const int tx0 = std::max(0, sx0 / T), ty0 = std::max(0, sy0 / T);
+    const int tx1 = std::min(cover.cols, (sx1 + T - 1) / T);
+    const int ty1 = std::min(cover.rows, (sy1 + T - 1) / T);
+    auto copy = [&](const Run& r) {
+        SDL_Rect s{std::max(sx0, r.x0 * T), std::max(sy0, r.y0 * T), 0, 0};
+        s.w = std::min(sx1, r.x1 * T) - s.x;
+        s.h = std::min(sy1, r.y1 * T) - s.y;
+        if (s.w <= 0 || s.h <= 0) return;
+        SDL_Rect d{dst.x + s.x - src.x, dst.y + s.y - src.y, s.w, s.h};
+        SDL_SetTextureBlendMode(
+            tex, r.kind == PictureCover::OPAQUE ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer_, tex, &s, &d);
+    };
+    // Tiles of a kind side by side make one run of a row; a run just like the one below it in
+    // the row above makes it taller. Faded, an opaque tile blends like any other.
+    openRuns_.clear();
+    for (int ty = ty0; ty < ty1; ++ty) {
+        rowRuns_.clear();
+        for (int tx = tx0; tx < tx1; ++tx) {
+            uint8_t kind = cover.at(tx, ty);
+            if (kind == PictureCover::EMPTY) continue;
+            if (!fullAlpha) kind = PictureCover::MIXED;
+            if (!rowRuns_.empty() && rowRuns_.back().x1 == tx && rowRuns_.back().kind == kind)
+                ++rowRuns_.back().x1;
+            else
+                rowRuns_.push_back({tx, tx + 1, ty, ty + 1, kind});
+        }
+        for (Run& r : rowRuns_) {
+            auto above = std::find_if(openRuns_.begin(), openRuns_.end(), [&](const Run& o) {
+                return o.y1 == ty && o.x0 == r.x0 && o.x1 == r.x1 && o.kind == r.kind;
+            });
+            if (above == openRuns_.end()) continue;
+            above->y1 = ty + 1;
+            r.kind = PictureCover::EMPTY;  // taken up
+        }
+        auto ended = std::stable_partition(openRuns_.begin(), openRuns_.end(),
+                                           [&](const Run& o) { return o.y1 == ty + 1; });
+        std::for_each(ended, openRuns_.end(), copy);
+        openRuns_.erase(ended, openRuns_.end());
+        for (const Run& r : rowRuns_)
+            if (r.kind != PictureCover::EMPTY) openRuns_.push_back(r);
+    }
+    std::for_each(openRuns_.begin(), openRuns_.end(), copy);
+}
+
 void SdlRenderer::FillRect(const Rect& pixels, Color color) {
     ++stats_.rects;
     if (!renderer_ || clipEmpty_ || color.a <= 0.0f) return;
-    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-    SDL_FRect r{pixels.x, pixels.y, pixels.width, pixels.height};
     stats_.pixels += int64_t(pixels.width * pixels.height);
-    SDL_RenderFillRectF(renderer_, &r);
+    SDL_FRect r{pixels.x, pixels.y, pixels.width, pixels.height};
+    Fill(r, color);
+}
+
+template <class R>
+void SdlRenderer::Fill(const R& r, Color color) {
+    // An opaque fill is a plain fill (the software renderer's blended fill weighs every pixel).
+    const bool opaque = color.a >= 1.0f;
+    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    if constexpr (std::is_same_v<R, SDL_FRect>)
+        SDL_RenderFillRectF(renderer_, &r);
+    else
+        SDL_RenderFillRect(renderer_, &r);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -15,8 +17,11 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
+
+struct PictureCover;
 
 struct SdlRendererOptions {
     int width = 540;          // pixels
@@ -70,6 +75,10 @@ private:
     SDL_Texture* GpuTexture(const Texture* t);
     SDL_Texture* WhiteTexture();
     static void SetBlend(SDL_Texture* tex, float alpha);
+    template <class R>
+    void Fill(const R& rect, Color color);  // an SDL_Rect or SDL_FRect
+    void DrawCovered(SDL_Texture* tex, const PictureCover& cover, const SDL_Rect& src,
+                     const SDL_Rect& dst, bool fullAlpha);
 
     SdlRendererOptions options_;
     SDL_Window* window_ = nullptr;
@@ -83,6 +92,14 @@ private:
     bool clipEmpty_ = false;  // a clip of zero area: draw nothing
     PixelImage lastFrame_;
     std::shared_ptr<Texture> white_;
+    // Which tiles of each large picture are empty, opaque or see-through (by the renderer's
+    // texture; an entry outlives its texture until the address is used again).
+    std::unordered_map<SDL_Texture*, std::unique_ptr<PictureCover>> covers_;
+    struct Run {
+        int x0, x1, y0, y1;  // tiles, ends excluded
+        uint8_t kind;
+    };
+    std::vector<Run> openRuns_, rowRuns_;  // DrawCovered's scratch, kept between frames
 };
 
 }  // namespace engine
