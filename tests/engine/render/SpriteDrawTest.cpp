@@ -224,3 +224,72 @@ TEST(RenderSystem, TrianglesFillWithVertexColours) {
     EXPECT_TRUE(rt::Near(f.At(90, 10), Color::Black()));
     EXPECT_EQ(r->stats().triangles, 2);
 }
+
+// A large picture drawn at its own pixel size (the renderer skips its see-through parts and
+// copies its opaque ones) and solid quads (fills) give what blending each pixel gives: faded,
+// tinted, clipped, partly off the screen.
+TEST(RenderSystem, LargePicturesAndSolidQuadsBlendLikeEveryPixel) {
+    Harness h;
+    auto* r = InstallOffscreenRenderer(h, 360, 360);
+    ASSERT_NE(r, nullptr);
+    // Bands of 100 px: see-through (a red that must not show), opaque green, half-see-through
+    // blue; one faint pixel alone in the see-through band; a row of opaque holes in the green.
+    PixelImage pic(300, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            pic.Set(x, y, x < 100 ? Color{1, 0, 0, 0} : x < 200 ? GREEN : Color{0, 0, 1, 0.5f});
+    pic.Set(40, 40, Color{1, 1, 1, 0.4f});
+    for (int x = 100; x < 200; x += 7) pic.Set(x, 150, Color{1, 0, 0, 0});
+    auto tex = Texture::FromPixels(pic);
+    const Color back{0.2f, 0.3f, 0.4f, 1};
+    struct Case {
+        Vector2 at;  // the picture's top-left corner on the screen
+        Color color;
+        std::optional<Rect> clip;
+        Rect solid;  // a solid quad drawn over it
+        Color solidColor;
+    } cases[] = {
+        {{30, 30}, WHITE, std::nullopt, {0, 0, 360, 20}, {1, 1, 0, 1}},
+        {{30, 30}, Color{1, 1, 1, 0.5f}, std::nullopt, {10, 100, 300, 40}, {0, 0, 0, 0.5f}},
+        {{-50, 120}, Color{1, 0.5f, 0.5f, 1}, std::nullopt, {0, 0, 0, 0}, WHITE},
+        {{10, 10}, WHITE, Rect{70, 90, 150, 200}, {60, 60, 100, 100}, {1, 0, 1, 0.25f}},
+    };
+    for (const Case& c : cases) {
+        r->BeginFrame(back);
+        if (c.clip) r->SetClipRect(*c.clip);
+        r->DrawQuad({.texture = tex.get(),
+                     .position = c.at,
+                     .size = {300, 300},
+                     .pivot = {0, 0},
+                     .color = c.color});
+        r->DrawQuad({.position = {c.solid.x, c.solid.y},
+                     .size = {c.solid.width, c.solid.height},
+                     .pivot = {0, 0},
+                     .color = c.solidColor});
+        r->ClearClipRect();
+        PixelImage f = r->ReadPixels();
+        r->EndFrame();
+        auto over = [](Color dst, Color src) {
+            return Color{src.r * src.a + dst.r * (1 - src.a), src.g * src.a + dst.g * (1 - src.a),
+                         src.b * src.a + dst.b * (1 - src.a), 1};
+        };
+        int wrong = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 360; ++x) {
+                Color want = back;
+                const bool inClip = !c.clip || c.clip->Contains({x + 0.5f, y + 0.5f});
+                const int px = x - int(c.at.x), py = y - int(c.at.y);
+                if (inClip && px >= 0 && py >= 0 && px < 300 && py < 300) {
+                    Color s = pic.At(px, py);
+                    s = {s.r * c.color.r, s.g * c.color.g, s.b * c.color.b, s.a * c.color.a};
+                    want = over(want, s);
+                }
+                if (inClip && c.solid.Contains({x + 0.5f, y + 0.5f}))
+                    want = over(want, c.solidColor);
+                if (!rt::Near(f.At(x, y), want) && ++wrong <= 3)
+                    ADD_FAILURE() << "at " << x << "," << y << " of the picture at " << c.at.x
+                                  << "," << c.at.y;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
