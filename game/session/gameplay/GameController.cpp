@@ -65,7 +65,7 @@ std::string GameController::HomeSceneFor(bool storyMode) {
 void GameController::Awake() {
     THIS = this;
     GameStatic::gameController = this;
-    engine::Time::SetTargetFrameRate(60);
+    // The frame rate stays the program's (60 unless --fps chose another, 0 = uncapped).
     // The clock's song: the main track where the mixer stands (the heard position plus what
     // the device holds back), in chart seconds, while it plays.
     clock_.SetTrack(

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Screen.h"
 #include "engine/services/AdsDisplay.h"
@@ -47,6 +48,16 @@ TEST(GameScene, ThePauseButtonShowsOnlyWhileItCanPause) {
     EXPECT_FALSE(PauseShown()) << "the lose sequence";
     rig.Press(rig.ui()->pauseButton.get());
     EXPECT_FALSE(rig.ui()->pausePopup->activeSelf());
+}
+
+TEST(GameScene, TheSessionKeepsTheFrameRateThePlayerChose) {
+    // --fps 144 or 0 (uncapped) in a window holds through the song, not only on the menus.
+    for (int fps : {144, 0}) {
+        GameSceneRig rig(QUIET_SONG, "instant", 540, 960,
+                         [fps](const std::string&) { engine::Time::SetTargetFrameRate(fps); });
+        ASSERT_TRUE(rig.UntilPlaying());
+        EXPECT_EQ(engine::Time::targetFrameRate(), fps);
+    }
 }
 
 TEST(GameScene, AChartThatCannotBeReadEarnsNoStars) {
