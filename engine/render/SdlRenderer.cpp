@@ -289,9 +289,17 @@ bool SdlRenderer::BeginFrame(Color clear) {
     ResetFrameState();
     clipEmpty_ = false;
     inFrame_ = true;
-    SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
-    SDL_RenderClear(renderer_);
+    // Cleared by the first thing drawn, unless that is an opaque picture over the whole screen.
+    clear_ = {Byte(clear.r), Byte(clear.g), Byte(clear.b), 255};
+    clearPending_ = true;
     return true;
+}
+
+void SdlRenderer::ClearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(renderer_);
 }
 
 SDL_Texture* SdlRenderer::GpuTexture(const Texture* t) {
@@ -370,14 +378,16 @@ void SdlRenderer::DrawQuad(const QuadDraw& q) {
     if (q.rotation == 0) {
         if (snapped.w <= 0 || snapped.h <= 0) return;
         stats_.pixels += int64_t(snapped.w) * snapped.h;
+        const PictureCover* cover = CoverOf(tex);
+        const bool covered = fx == fy && !fx && cover && snapped.w == src.w && snapped.h == src.h;
+        if (!covered) ClearIfPending();
         if (!q.texture) {
             // A solid quad is a fill: the stretched white picture gives the same pixels.
             Fill(snapped, q.color);
             return;
         }
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-        const PictureCover* cover = CoverOf(tex);
-        if (flip == 0 && cover && snapped.w == src.w && snapped.h == src.h)
+        if (covered)
             DrawCovered(tex, *cover, src, snapped, q.color.a >= 1.0f);
         else if (flip == 0)
             SDL_RenderCopy(renderer_, tex, &src, &snapped);
@@ -408,6 +418,7 @@ void SdlRenderer::DrawQuad(const QuadDraw& q) {
     SDL_SetTextureAlphaMod(tex, 255);
     SetBlend(tex, 0);  // vertex colours may fade it
     static const int INDICES[6] = {0, 1, 2, 0, 2, 3};
+    ClearIfPending();
     SDL_RenderGeometry(renderer_, tex, v, 4, INDICES, 6);
 }
 
@@ -422,7 +433,10 @@ void SdlRenderer::DrawCovered(SDL_Texture* tex, const PictureCover& cover, const
         vx1 = std::min(vx1, static_cast<int>(std::ceil(clip->xMax())));
         vy1 = std::min(vy1, static_cast<int>(std::ceil(clip->yMax())));
     }
-    if (vx1 <= vx0 || vy1 <= vy0) return;
+    if (vx1 <= vx0 || vy1 <= vy0) {
+        ClearIfPending();
+        return;
+    }
     // The same in the picture's pixels, and the tiles it touches.
     const int sx0 = src.x + vx0 - dst.x, sy0 = src.y + vy0 - dst.y;
     const int sx1 = src.x + vx1 - dst.x, sy1 = src.y + vy1 - dst.y;
@@ -430,6 +444,17 @@ void SdlRenderer::DrawCovered(SDL_Texture* tex, const PictureCover& cover, const
     const int tx0 = std::max(0, sx0 / T), ty0 = std::max(0, sy0 / T);
     const int tx1 = std::min(cover.cols, (sx1 + T - 1) / T);
     const int ty1 = std::min(cover.rows, (sy1 + T - 1) / T);
+    if (clearPending_) {
+        // Opaque over every pixel of the screen: nothing of the clear would show.
+        bool hides = fullAlpha && vx0 == 0 && vy0 == 0 && vx1 == size_.width && vy1 == size_.height;
+        for (int ty = ty0; hides && ty < ty1; ++ty)
+            for (int tx = tx0; hides && tx < tx1; ++tx)
+                hides = cover.at(tx, ty) == PictureCover::OPAQUE;
+        if (hides)
+            clearPending_ = false;
+        else
+            ClearIfPending();
+    }
     auto copy = [&](const Run& r) {
         SDL_Rect s{std::max(sx0, r.x0 * T), std::max(sy0, r.y0 * T), 0, 0};
         s.w = std::min(sx1, r.x1 * T) - s.x;
@@ -477,6 +502,7 @@ void SdlRenderer::FillRect(const Rect& pixels, Color color) {
     if (!renderer_ || clipEmpty_ || color.a <= 0.0f) return;
     stats_.pixels += int64_t(pixels.width * pixels.height);
     SDL_FRect r{pixels.x, pixels.y, pixels.width, pixels.height};
+    ClearIfPending();
     Fill(r, color);
 }
 
@@ -520,6 +546,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
         idx.insert(idx.end(), indices.begin() + i, indices.begin() + i + 3);
     }
     if (idx.empty()) return;
+    ClearIfPending();
     SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(),
                        static_cast<int>(idx.size()));
 }
@@ -547,6 +574,7 @@ void SdlRenderer::EndFrame() {
     if (keepLastFrame_ && !surface_ && inFrame_) {
         lastFrame_ = ReadPixels();
     }
+    if (inFrame_) ClearIfPending();  // nothing was drawn
     inFrame_ = false;
     SDL_RenderPresent(renderer_);
 }
@@ -557,6 +585,7 @@ PixelImage SdlRenderer::ReadPixels() {
     // frames give the copy kept at the end of the last one.
     if (!surface_ && !inFrame_ && !lastFrame_.empty()) return lastFrame_;
     if (!surface_ && !inFrame_) keepLastFrame_ = true;  // exact from the next frame on
+    if (inFrame_) ClearIfPending();
     PixelImage img(size_.width, size_.height);
     if (img.empty()) return {};
     SDL_Rect all{0, 0, size_.width, size_.height};

@@ -75,6 +75,7 @@ private:
     SDL_Texture* GpuTexture(const Texture* t);
     SDL_Texture* WhiteTexture();
     static void SetBlend(SDL_Texture* tex, float alpha);
+    void ClearIfPending();
     template <class R>
     void Fill(const R& rect, Color color);  // an SDL_Rect or SDL_FRect
     void DrawCovered(SDL_Texture* tex, const PictureCover& cover, const SDL_Rect& src,
@@ -89,7 +90,11 @@ private:
     bool inFrame_ = false;
     bool keepLastFrame_ = false;
     bool videoInit_ = false;
-    bool clipEmpty_ = false;  // a clip of zero area: draw nothing
+    bool clipEmpty_ = false;     // a clip of zero area: draw nothing
+    bool clearPending_ = false;  // the frame's clear, not drawn yet
+    struct {
+        uint8_t r, g, b, a;
+    } clear_{0, 0, 0, 255};
     PixelImage lastFrame_;
     std::shared_ptr<Texture> white_;
     // Which tiles of each large picture are empty, opaque or see-through (by the renderer's

@@ -293,3 +293,40 @@ TEST(RenderSystem, LargePicturesAndSolidQuadsBlendLikeEveryPixel) {
         EXPECT_EQ(wrong, 0);
     }
 }
+
+// The frame's background colour shows wherever the first picture drawn leaves it: also when
+// that picture is large and opaque (then the background need not be drawn at all).
+TEST(RenderSystem, TheBackgroundShowsWhereTheFirstPictureLeavesIt) {
+    Harness h;
+    auto* r = InstallOffscreenRenderer(h, 200, 200);
+    ASSERT_NE(r, nullptr);
+    PixelImage pic(300, 300, GREEN);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 260; x < 300; ++x) pic.Set(x, y, Color::Clear());  // a see-through corner
+    auto tex = Texture::FromPixels(pic);
+    struct Case {
+        Vector2 at;
+        Vector2 backAt;  // a pixel that shows the background, or {-1, -1}: none does
+    } cases[] = {
+        {{-50, -50}, {-1, -1}},   // covers the screen; its see-through corner is off it
+                                  // (and leaves green where the next frames need red)
+        {{-90, -20}, {185, 10}},  // covers the screen but its corner is on it
+        {{10, -50}, {5, 100}},    // leaves a strip on the left
+    };
+    for (const Case& c : cases) {
+        r->BeginFrame(RED);
+        r->DrawQuad({.texture = tex.get(), .position = c.at, .size = {300, 300}, .pivot = {0, 0}});
+        PixelImage f = r->ReadPixels();
+        r->EndFrame();
+        const int ax = int(c.at.x), ay = int(c.at.y);
+        for (auto [x, y] : {std::pair{1, 1}, {198, 198}, {100, 100}, {198, 1}, {1, 198}}) {
+            const bool corner = x >= ax + 260 && x < ax + 300 && y >= ay && y < ay + 40;
+            const bool back = x < ax || corner;
+            EXPECT_TRUE(rt::Near(f.At(x, y), back ? RED : GREEN))
+                << c.at.x << " at " << x << "," << y;
+        }
+        if (c.backAt.x >= 0) {
+            EXPECT_TRUE(rt::Near(f.At(int(c.backAt.x), int(c.backAt.y)), RED)) << c.at.x;
+        }
+    }
+}
