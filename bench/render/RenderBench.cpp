@@ -7,9 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
-#include "engine/testing/RenderTesting.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
+#include "engine/testing/RenderTesting.h"
 
 using namespace engine;
 
@@ -59,6 +59,66 @@ BENCHMARK(BM_SoftwareFrame500Sprites)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A frame of the stage as the session draws it at 1080x1920 on the software renderer: the
+// back (opaque, larger than the screen), three singers (half of each see-through; one drawn a
+// little smaller than its picture), the front (a floor band and a post over the singers, the
+// rest see-through), the tap line, the HUD band and the banner. The pictures stand still, so
+// this is the cost of the drawing itself.
+void BM_StageFrame1080(benchmark::State& state) {
+    SdlRendererOptions o;
+    o.offscreen = true;
+    o.width = 1080;
+    o.height = 1920;
+    auto r = SdlRenderer::Create(o);
+    if (!r) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    const Color sky{0.1f, 0.05f, 0.3f, 1}, floor{0.3f, 0.1f, 0.5f, 1};
+    PixelImage back(1898, 2025, sky), front(1898, 2025), singer(600, 700), line(1080, 100);
+    for (int y = 1300; y < 2025; ++y)
+        for (int x = 0; x < 1898; ++x)
+            front.Set(x, y, y < 1310 ? floor.WithAlpha(0.5f) : floor);  // a soft top edge
+    for (int y = 0; y < 1300; ++y)
+        for (int x = 1500; x < 1560; ++x) front.Set(x, y, floor);  // a post
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 600; ++x) {
+            const float dx = (x - 300) / 300.0f, dy = (y - 350) / 350.0f, d = dx * dx + dy * dy;
+            if (d < 1) singer.Set(x, y, Color{0.9f, 0.6f, 0.7f, d > 0.9f ? 0.5f : 1});
+        }
+    for (int y = 40; y < 60; ++y)
+        for (int x = 0; x < 1080; ++x) line.Set(x, y, Color{1, 1, 1, 0.8f});
+    auto backTex = Texture::FromPixels(back), frontTex = Texture::FromPixels(front);
+    auto singerTex = Texture::FromPixels(singer), lineTex = Texture::FromPixels(line);
+    auto picture = [&](const TexturePtr& t, Vector2 at, float scale = 1) {
+        r->DrawQuad({.texture = t.get(),
+                     .position = at,
+                     .size = {t->width() * scale, t->height() * scale},
+                     .pivot = {0, 0}});
+    };
+    for (auto _ : state) {
+        r->BeginFrame(Color::Black());
+        picture(backTex, {-409, -52});
+        picture(singerTex, {40, 500});
+        picture(singerTex, {440, 450}, 0.97f);
+        picture(singerTex, {700, 520});
+        picture(frontTex, {-409, -52});
+        picture(lineTex, {0, 1300});
+        r->DrawQuad({.position = {0, 0},
+                     .size = {1080, 140},
+                     .pivot = {0, 0},
+                     .color = Color{0, 0, 0, 0.4f}});
+        r->DrawQuad({.position = {0, 1752},
+                     .size = {1080, 168},
+                     .pivot = {0, 0},
+                     .color = Color{0.1f, 0.1f, 0.2f, 1}});
+        r->EndFrame();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StageFrame1080)->Unit(benchmark::kMillisecond);
 
 TextStyle Style() {
     TextStyle s;
