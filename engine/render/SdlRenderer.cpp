@@ -10,6 +10,10 @@
 #include <string_view>
 #include <type_traits>
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/render/SdlUtil.h"
@@ -121,7 +125,27 @@ bool RasterisesOnTheCpu(SDL_Renderer* renderer) {
     return false;
 }
 
+// What SDL_RENDER_DRIVER or options ask for, or what this machine's graphics can do.
+enum class WindowDrawing { Accelerated, ProbeAccelerated, Software };
+
 }  // namespace
+
+bool SdlRenderer::GpuDevicePresent(const std::string& devDir) {
+#if defined(__linux__)
+    // Every GPU driver a desktop OpenGL can use gives the user a device node: the kernel's DRM
+    // nodes (/dev/dri/renderD*, card*) or NVIDIA's own (/dev/nvidia0). Without one that we may
+    // open, Mesa can only rasterise on the processor.
+    auto usable = [](const std::string& path) { return access(path.c_str(), R_OK | W_OK) == 0; };
+    for (int i = 0; i < 8; ++i)
+        if (usable(devDir + "/dri/renderD" + std::to_string(128 + i)) ||
+            usable(devDir + "/dri/card" + std::to_string(i)))
+            return true;
+    return usable(devDir + "/nvidia0");
+#else
+    (void)devDir;
+    return true;
+#endif
+}
 
 bool SdlRenderer::IsLive(uint64_t generation) {
     return generation != 0 && LiveSet().count(generation) > 0;
@@ -162,17 +186,37 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
     if (!r->window_) return fail(std::string("cannot create a window (") + SDL_GetError() + ")");
     if (!options.iconFile.empty()) r->SetWindowIcon(options.iconFile);
 
-    if (!options.software) {
+    // An OpenGL that draws on the processor (no GPU: llvmpipe and the like) is slower than
+    // SDL's own software renderer at every size (measured 12.6 against 27.8 frames a second at
+    // 1080x1920 on two cores), and merely asking it costs ~60 MiB that are never given back
+    // (Mesa keeps LLVM mapped after the library is unloaded). So the machine's GPU is looked
+    // for first, without OpenGL; only where there is one does OpenGL get asked what it runs
+    // on. SDL_RENDER_DRIVER set by the user still decides.
+    const bool userDriver = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+    const bool gpu = GpuDevicePresent();
+    WindowDrawing drawing = WindowDrawing::ProbeAccelerated;
+    if (options.software || (!userDriver && !gpu))
+        drawing = WindowDrawing::Software;
+    else if (userDriver)
+        drawing = WindowDrawing::Accelerated;
+    if (!gpu) {
+        // SDL would otherwise show a software renderer's frames through an OpenGL texture
+        // (itself drawn by llvmpipe here); the X server's shared memory does it for nothing.
+        // Default priority: SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
+    if (drawing != WindowDrawing::Software) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags);
-        if (r->renderer_ && !std::getenv("SDL_RENDER_DRIVER") && RasterisesOnTheCpu(r->renderer_)) {
-            // An OpenGL that draws on the processor (no GPU: llvmpipe and the like) is slower
-            // than SDL's own software renderer at every size (measured 12.6 against 27.8 frames
-            // a second at 1080x1920 on two cores).
+        if (r->renderer_ && drawing == WindowDrawing::ProbeAccelerated &&
+            RasterisesOnTheCpu(r->renderer_)) {
             Log::Info("the OpenGL renderer has no GPU behind it: using the software renderer");
             SDL_DestroyRenderer(r->renderer_);
             r->renderer_ = nullptr;
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         }
+    } else if (!gpu && !options.software) {
+        Log::Info("no GPU found: using the software renderer");
     }
     if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!r->renderer_)

@@ -1,7 +1,8 @@
 #pragma once
 // The SDL2 backend: a resizable window (default 540x960 portrait) with the accelerated renderer
-// where there is one and the software renderer otherwise, or an offscreen surface drawn by the
-// software renderer (screenshots, pixel tests, --headless pictures): no display needed.
+// where there is a GPU and the software renderer otherwise (no GPU device, or an OpenGL that
+// rasterises on the processor), or an offscreen surface drawn by the software renderer
+// (screenshots, pixel tests, --headless pictures): no display needed.
 //
 // Create() returns nullptr when no window can be made; the reason is logged and put in
 // *error, so the program can tell the player to try --headless.
@@ -54,6 +55,11 @@ public:
     bool SetOutputSize(int width, int height) override;
     bool SetFullscreen(bool on) override;
     bool isFullscreen() const override;
+
+    // True when this machine has a GPU device an OpenGL driver can draw with (Linux: a DRM or
+    // NVIDIA device node under `devDir` that we may open; elsewhere always). A window without
+    // one uses the software renderer and never loads OpenGL.
+    static bool GpuDevicePresent(const std::string& devDir = "/dev");
 
     bool offscreen() const { return options_.offscreen; }
     SDL_Window* window() const { return window_; }
