@@ -107,6 +107,61 @@ bool SvgNaturalSize(std::span<const uint8_t> bytes, int* w, int* h) {
     return *w > 0 && *h > 0;
 }
 
+std::string SvgRegion(std::span<const uint8_t> bytes, float x, float y, float w, float h) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!(w > 0 && h > 0)) return "";
+    size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return "";
+    int naturalW = 0, naturalH = 0;
+    if (!SvgNaturalSize(bytes, &naturalW, &naturalH)) return "";
+    // The root's attributes, without those that place the picture: they are written anew.
+    std::string kept;
+    float vx = 0, vy = 0, vw = static_cast<float>(naturalW), vh = static_cast<float>(naturalH);
+    size_t at = open + 4;
+    auto space = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
+    for (;;) {
+        while (at < text.size() && space(text[at])) ++at;
+        if (at >= text.size()) return "";
+        if (text[at] == '>' || text[at] == '/') break;
+        const size_t nameStart = at;
+        while (at < text.size() && text[at] != '=' && !space(text[at]) && text[at] != '>') ++at;
+        const std::string_view name = text.substr(nameStart, at - nameStart);
+        while (at < text.size() && space(text[at])) ++at;
+        if (at >= text.size() || text[at] != '=') return "";
+        ++at;
+        while (at < text.size() && space(text[at])) ++at;
+        if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) return "";
+        const size_t close = text.find(text[at], at + 1);
+        if (close == std::string_view::npos) return "";
+        const std::string value(text.substr(at + 1, close - at - 1));
+        at = close + 1;
+        if (name == "viewBox") {
+            float a, b, c, d;
+            if (std::sscanf(value.c_str(), "%f%*[ ,]%f%*[ ,]%f%*[ ,]%f", &a, &b, &c, &d) == 4 &&
+                c > 0 && d > 0) {
+                vx = a, vy = b, vw = c, vh = d;
+            }
+        } else if (name != "width" && name != "height" && name != "preserveAspectRatio") {
+            kept += ' ';
+            kept += text.substr(nameStart, close + 1 - nameStart);
+        }
+    }
+    // The region in the picture's own units (those of its viewBox).
+    const float kx = vw / static_cast<float>(naturalW), ky = vh / static_cast<float>(naturalH);
+    char place[160];
+    std::snprintf(
+        place, sizeof place,
+        " width=\"%g\" height=\"%g\" viewBox=\"%g %g %g %g\" preserveAspectRatio=\"none\"", w, h,
+        vx + x * kx, vy + y * ky, w * kx, h * ky);
+    std::string out;
+    out.reserve(text.size() + 200);
+    out += text.substr(0, open + 4);
+    out += kept;
+    out += place;
+    out += text.substr(at);
+    return out;
+}
+
 SurfacePtr Decode(std::span<const uint8_t> bytes, int w, int h, std::string* error) {
     EnsureImageInit();
     if (bytes.empty()) {

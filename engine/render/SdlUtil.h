@@ -27,6 +27,10 @@ bool LooksLikeSvg(std::span<const uint8_t> bytes);
 // The size an SVG declares (width/height attributes of its root, else its viewBox), read from
 // the text without rasterising it. False when it declares none.
 bool SvgNaturalSize(std::span<const uint8_t> bytes, int* w, int* h);
+// The SVG document showing only the region (x, y, w, h) of the picture, in its logical pixels
+// (those of SvgNaturalSize), at w x h logical pixels: the root's size and viewBox rewritten.
+// "" when the bytes have no root element this can read.
+std::string SvgRegion(std::span<const uint8_t> bytes, float x, float y, float w, float h);
 // Decodes PNG/JPG/SVG bytes; SVG at (w, h) pixels when both are > 0, else its natural size.
 // On failure returns nullptr and sets *error.
 SurfacePtr Decode(std::span<const uint8_t> bytes, int w, int h, std::string* error);

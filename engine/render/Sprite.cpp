@@ -143,7 +143,13 @@ SpriteSheetPtr SpriteSheet::Parse(std::string_view jsonText, const std::string& 
             c.height = std::clamp(r.yMax(), 0.0f, th) - c.y;
             if (!(c == r))
                 Log::Warningf("sprite sheet {}: frame {} reaches outside the picture", label, name);
-            sprite = Sprite::Create(sheet->texture_, c, ReadPivot(f, defPivot), ppu, name);
+            // A sheet of vector poses: each pose its own texture, made at the size it is shown
+            // and only once it is shown.
+            if (auto part = Texture::Region(sheet->texture_, c))
+                sprite = Sprite::Create(part, {0, 0, c.width, c.height}, ReadPivot(f, defPivot),
+                                        ppu, name);
+            else
+                sprite = Sprite::Create(sheet->texture_, c, ReadPivot(f, defPivot), ppu, name);
         } else {
             sprite = Sprite::Create(nullptr, {}, ReadPivot(f, defPivot), ppu, name);
         }

@@ -73,7 +73,21 @@ struct Texture::Private {
         }
         t.vector_ = sdl::LooksLikeSvg(*bytes);
         sdl::SurfacePtr s;
-        if (t.vector_) {
+        if (t.vector_ && t.region_.width > 0) {
+            // A part of the picture: its own document, rasterised at the part's size.
+            const Rect& r = t.region_;
+            std::string part = sdl::SvgRegion(*bytes, r.x, r.y, r.width, r.height);
+            if (part.empty()) {
+                *error = "cannot read the picture's size";
+                return false;
+            }
+            if (!again) t.rasterScale_ = Cache().svgScale;
+            const float k = t.rasterScale_ * t.level_;
+            const int rw = std::max(1, static_cast<int>(std::lround(t.width_ * k)));
+            const int rh = std::max(1, static_cast<int>(std::lround(t.height_ * k)));
+            s = sdl::Decode({reinterpret_cast<const uint8_t*>(part.data()), part.size()}, rw, rh,
+                            error);
+        } else if (t.vector_) {
             // The natural size is the texture's logical size: read from the text when the
             // picture declares it, else by rasterising once at that size.
             int nw = 0, nh = 0;
@@ -151,6 +165,33 @@ TexturePtr Texture::Load(std::string_view nameOrPath, int rasterWidth, int raste
     } else {
         t->level_ = 1;
     }
+    cache.byKey[key] = t;
+    return t;
+}
+
+TexturePtr Texture::Region(const TexturePtr& picture, Rect rect) {
+    if (!picture || !picture->followsDraws() || picture->region_.width > 0) return nullptr;
+    const float w = static_cast<float>(picture->width_), h = static_cast<float>(picture->height_);
+    const float x0 = std::clamp(std::round(rect.x), 0.0f, w);
+    const float y0 = std::clamp(std::round(rect.y), 0.0f, h);
+    const float x1 = std::clamp(std::round(rect.xMax()), 0.0f, w);
+    const float y1 = std::clamp(std::round(rect.yMax()), 0.0f, h);
+    if (x1 - x0 < 1 || y1 - y0 < 1) return nullptr;
+    auto& cache = Cache();
+    const std::string key = Key(picture->path_, 0, 0) + "|" + std::to_string(int(x0)) + "," +
+                            std::to_string(int(y0)) + "," + std::to_string(int(x1 - x0)) + "," +
+                            std::to_string(int(y1 - y0));
+    if (auto it = cache.byKey.find(key); it != cache.byKey.end()) return it->second;
+    TexturePtr t(new Texture());
+    t->path_ = picture->path_;
+    t->vector_ = true;
+    t->region_ = {x0, y0, x1 - x0, y1 - y0};
+    t->width_ = static_cast<int>(x1 - x0);
+    t->height_ = static_cast<int>(y1 - y0);
+    // The picture was read and checked when it was loaded: this part is rasterised when drawn.
+    t->rasterScale_ = cache.svgScale;
+    t->level_ = 1;
+    t->Replan();
     cache.byKey[key] = t;
     return t;
 }
@@ -247,14 +288,22 @@ int64_t Texture::GpuBytes() {
 
 std::vector<std::string> Texture::LargestCached(size_t count) {
     std::vector<const Texture*> all;
-    for (const auto& [key, t] : Cache().byKey) all.push_back(t.get());
+    for (const auto& [key, t] : Cache().byKey)
+        if (t->surface_ || t->gpuBytes_ > 0) all.push_back(t.get());  // what holds pixels
     std::sort(all.begin(), all.end(), [](const Texture* a, const Texture* b) {
         return int64_t(a->rasterW_) * a->rasterH_ > int64_t(b->rasterW_) * b->rasterH_;
     });
     std::vector<std::string> out;
-    for (size_t i = 0; i < all.size() && i < count; ++i)
-        out.push_back(all[i]->path_ + " " + std::to_string(all[i]->rasterW_) + "x" +
-                      std::to_string(all[i]->rasterH_));
+    for (size_t i = 0; i < all.size() && i < count; ++i) {
+        const Texture& t = *all[i];
+        std::string part;
+        if (t.region_.width > 0)
+            part = " [" + std::to_string(int(t.region_.x)) + "," +
+                   std::to_string(int(t.region_.y)) + " " + std::to_string(t.width_) + "x" +
+                   std::to_string(t.height_) + "]";
+        out.push_back(t.path_ + part + " " + std::to_string(t.rasterW_) + "x" +
+                      std::to_string(t.rasterH_));
+    }
     return out;
 }
 

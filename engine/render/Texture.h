@@ -42,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/render/PixelImage.h"
 
 struct SDL_Surface;
@@ -61,6 +62,13 @@ public:
     // the moment and not again on resize). `label` names it in the log.
     static TexturePtr FromBytes(std::span<const uint8_t> bytes, std::string_view label = "bytes");
     static TexturePtr FromPixels(const PixelImage& image);
+    // Just `rect` (logical pixels, clipped to the picture) of a picture that follows the screen
+    // (an SVG file loaded without a raster size), as a texture of its own: rasterised alone, at
+    // the size it is drawn, on its first draw (see "Drawn size"), so a sheet of poses holds
+    // only the poses shown, each no larger than it is shown. Cached by picture and rect.
+    // nullptr for any other picture (PNG, fixed raster size, from bytes) or an empty rect:
+    // those are drawn as a part of the whole.
+    static TexturePtr Region(const TexturePtr& picture, Rect rect);
     static TexturePtr Placeholder();  // 64x64 magenta: what a missing picture shows
     static TexturePtr White();        // 4x4 white: solid quads and tinted fills
 
@@ -82,7 +90,8 @@ public:
     static int64_t SurfaceBytes();
     static int64_t GpuBytes();
     static int LiveCount();  // live textures
-    // The cached pictures with the most pixels first: "path WxH" (the debug console's
+    // The cached pictures holding pixels (decoded or the renderer's copy), the most pixels
+    // first: "path WxH", a part of a picture "path [x,y wxh] WxH" (the debug console's
     // "mem textures").
     static std::vector<std::string> LargestCached(size_t count);
 
@@ -127,6 +136,7 @@ private:
     mutable float steadyScale_ = 0;  // the scale of the last draws (relative to the screen's)
     mutable int steadyDraws_ = 0;    // how many draws in a row were at it
     std::string path_;
+    Rect region_;  // of the file's picture (logical pixels); empty: all of it
     bool vector_ = false;
     bool placeholder_ = false;
 };

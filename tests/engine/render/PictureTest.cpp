@@ -204,9 +204,24 @@ TEST(Pictures, SpriteSheetFramesByNameInFileOrder) {
     EXPECT_EQ(red->pivot(), (Vector2{0.5f, 0}));  // the sheet's default pivot
     EXPECT_NEAR(red->size().x, 1.0f, 1e-6);       // 50 px at 50 px per unit
     EXPECT_EQ(sheet->Get("blue")->pivot(), (Vector2{0.5f, 0.5f}));
-    EXPECT_EQ(sheet->Get("blue")->uv(), (Rect{0.5f, 0, 0.5f, 1}));
-    EXPECT_EQ(sheet->Get("spill")->rect(), (Rect{80, 0, 20, 50}));  // clipped to the picture
-    EXPECT_TRUE(h.log().Contains(LogLevel::Warning, "spill"));
+    // A vector sheet's frames are textures of their own: all of each, just its part.
+    struct Part {
+        const char* frame;
+        int width;  // logical pixels (clipped to the picture)
+        Color colour;
+    } parts[] = {
+        {"red", 50, Color::Red()}, {"blue", 50, Color::Blue()}, {"spill", 20, Color::Blue()}};
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.frame);
+        auto f = sheet->Get(p.frame);
+        EXPECT_EQ(f->rect(), (Rect{0, 0, float(p.width), 50}));
+        EXPECT_EQ(f->uv(), (Rect{0, 0, 1, 1}));
+        ASSERT_EQ(f->texture()->width(), p.width);
+        const PixelImage px = f->texture()->ReadPixels();
+        EXPECT_TRUE(rt::Near(px.At(0, 25), p.colour, 0.05f));  // nothing of its neighbour
+        EXPECT_TRUE(rt::Near(px.At(px.width - 1, 25), p.colour, 0.05f));
+    }
+    EXPECT_TRUE(h.log().Contains(LogLevel::Warning, "spill"));  // reaches outside
     EXPECT_EQ(sheet->Get("nope"), nullptr);
     EXPECT_EQ(sheet->FramesWithPrefix("b").size(), 1u);
 
@@ -216,6 +231,31 @@ TEST(Pictures, SpriteSheetFramesByNameInFileOrder) {
         SpriteSheet::Parse(R"({"image": "gone.svg", "frames": [{"name": "a"}]})", "", "orphan");
     ASSERT_NE(orphan, nullptr);
     EXPECT_TRUE(orphan->Get("a")->isPlaceholder());
+}
+
+// A sheet of vector poses holds only the poses drawn, each made at the size it is drawn: the
+// sheet as a whole is never rasterised at the screen's scale.
+TEST(Pictures, SvgSheetPoseIsMadeAloneAtItsDrawnSize) {
+    Harness h;
+    auto* r = InstallOffscreenRenderer(h, 540, 960);
+    ASSERT_NE(r, nullptr);
+    Texture::ClearCache();
+    auto text = Files::ReadText(rt::Fixture("sheet.json"));
+    ASSERT_TRUE(text);
+    const int64_t before = Texture::GpuBytes() + Texture::SurfaceBytes();
+    auto sheet = SpriteSheet::Parse(*text, rt::Fixture(""), "sheet");  // not the cached one
+    ASSERT_NE(sheet, nullptr);
+    rt::MakeCamera(9.6f);  // 50 px per unit: a 50 px pose at 50 px per unit covers 50 px
+    auto* pose = rt::MakeSprite("pose", sheet->Get("blue"), {0, 0});
+    pose->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    for (int i = 0; i < 40; ++i) h.Step();
+    EXPECT_EQ(sheet->Get("blue")->texture()->pixelWidth(), 25);
+    EXPECT_EQ(Texture::GpuBytes() + Texture::SurfaceBytes() - before, 25 * 25 * 4)
+        << "only the pose drawn is held";
+    const PixelImage shot = r->ReadPixels();
+    EXPECT_TRUE(rt::Near(shot.At(270 - 12, 480), Color::Blue(), 0.05f)) << "no red at its edge";
+    EXPECT_TRUE(rt::Near(shot.At(270 + 12, 480), Color::Blue(), 0.05f));
+    EXPECT_TRUE(rt::Near(shot.At(270 - 14, 480), Color::Black(), 0.05f));
 }
 
 // The logical size of an SVG is what it declares: width/height, else its viewBox.
