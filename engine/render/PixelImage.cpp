@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -107,7 +108,67 @@ bool SvgNaturalSize(std::span<const uint8_t> bytes, int* w, int* h) {
     return *w > 0 && *h > 0;
 }
 
-std::string SvgRegion(std::span<const uint8_t> bytes, float x, float y, float w, float h) {
+namespace {
+// [begin, end) of each element directly inside the root, from `at` (just past the root's start
+// tag); false when the text is not the plain XML the content tools write.
+struct TopElement {
+    size_t begin, end;
+    std::string_view name, id;
+};
+bool TopElements(std::string_view text, size_t at, std::vector<TopElement>* out) {
+    int depth = 0;
+    size_t begin = 0;
+    std::string_view name, id;
+    while ((at = text.find('<', at)) != std::string_view::npos) {
+        if (text.compare(at, 4, "<!--") == 0) {
+            at = text.find("-->", at);
+            if (at == std::string_view::npos) return false;
+            at += 3;
+            continue;
+        }
+        size_t close = at + 1;
+        char quote = 0;
+        for (; close < text.size(); ++close) {
+            const char c = text[close];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (close >= text.size()) return false;
+        const std::string_view tag = text.substr(at, close + 1 - at);
+        if (tag[1] == '/') {
+            if (--depth < 0) return true;  // the root's end
+            if (depth == 0) out->push_back({begin, close + 1, name, id});
+        } else if (tag[1] != '?' && tag[1] != '!') {
+            const bool empty = tag[tag.size() - 2] == '/';
+            if (depth == 0) {
+                begin = at;
+                size_t n = 1;
+                while (n < tag.size() && tag[n] != ' ' && tag[n] != '>' && tag[n] != '/' &&
+                       tag[n] != '\n' && tag[n] != '\t')
+                    ++n;
+                name = tag.substr(1, n - 1);
+                id = {};
+                if (size_t i = tag.find(" id=\""); i != std::string_view::npos) {
+                    const size_t e = tag.find('"', i + 5);
+                    if (e != std::string_view::npos) id = tag.substr(i + 5, e - i - 5);
+                }
+                if (empty) out->push_back({begin, close + 1, name, id});
+            }
+            if (!empty) ++depth;
+        }
+        at = close + 1;
+    }
+    return false;
+}
+}  // namespace
+
+std::string SvgRegion(std::span<const uint8_t> bytes, float x, float y, float w, float h,
+                      std::string_view part) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!(w > 0 && h > 0)) return "";
     size_t open = text.find("<svg");
@@ -158,6 +219,19 @@ std::string SvgRegion(std::span<const uint8_t> bytes, float x, float y, float w,
     out += text.substr(0, open + 4);
     out += kept;
     out += place;
+    // The element named `part` alone (with what the others may refer to), when there is one:
+    // the rasteriser then works through that part's shapes only.
+    std::vector<TopElement> top;
+    const size_t body = text.find('>', at);
+    if (!part.empty() && body != std::string_view::npos && TopElements(text, body + 1, &top) &&
+        std::any_of(top.begin(), top.end(), [&](const TopElement& e) { return e.id == part; })) {
+        out += text.substr(at, body + 1 - at);
+        for (const TopElement& e : top)
+            if (e.id == part || e.name == "defs" || e.name == "style")
+                out += text.substr(e.begin, e.end - e.begin);
+        out += "</svg>";
+        return out;
+    }
     out += text.substr(at);
     return out;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/render/PixelImage.h"
 
@@ -29,8 +30,10 @@ bool LooksLikeSvg(std::span<const uint8_t> bytes);
 bool SvgNaturalSize(std::span<const uint8_t> bytes, int* w, int* h);
 // The SVG document showing only the region (x, y, w, h) of the picture, in its logical pixels
 // (those of SvgNaturalSize), at w x h logical pixels: the root's size and viewBox rewritten.
-// "" when the bytes have no root element this can read.
-std::string SvgRegion(std::span<const uint8_t> bytes, float x, float y, float w, float h);
+// When an element directly inside the root has the id `part`, the others are left out (all but
+// <defs> and <style>). "" when the bytes have no root element this can read.
+std::string SvgRegion(std::span<const uint8_t> bytes, float x, float y, float w, float h,
+                      std::string_view part = {});
 // Decodes PNG/JPG/SVG bytes; SVG at (w, h) pixels when both are > 0, else its natural size.
 // On failure returns nullptr and sets *error.
 SurfacePtr Decode(std::span<const uint8_t> bytes, int w, int h, std::string* error);

@@ -145,7 +145,7 @@ SpriteSheetPtr SpriteSheet::Parse(std::string_view jsonText, const std::string& 
                 Log::Warningf("sprite sheet {}: frame {} reaches outside the picture", label, name);
             // A sheet of vector poses: each pose its own texture, made at the size it is shown
             // and only once it is shown.
-            if (auto part = Texture::Region(sheet->texture_, c))
+            if (auto part = Texture::Region(sheet->texture_, c, name))
                 sprite = Sprite::Create(part, {0, 0, c.width, c.height}, ReadPivot(f, defPivot),
                                         ppu, name);
             else

@@ -22,6 +22,9 @@
 //   }
 // x, y, w, h are logical pixels of the picture, origin top-left. A frame that falls outside the
 // picture is clipped to it and logged as a warning; a frame without a name is skipped.
+// The frames of an SVG picture (that follows the screen) are textures of their own, each made
+// at the size it is drawn once it is drawn (Texture::Region); where an element directly inside
+// the SVG's root has the frame's name as its id, the frame is made from that element alone.
 #include <map>
 #include <memory>
 #include <string>

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/io/Files.h"
 #include "engine/io/Resources.h"
 #include "engine/render/SdlRenderer.h"
@@ -29,6 +30,7 @@ CacheState& Cache() {
 }
 
 std::atomic<int64_t> g_surfaceBytes{0}, g_gpuBytes{0};
+uint64_t g_sweptFrame = 0;  // the frame of the last look for pictures not drawn for long
 std::atomic<int> g_live{0};
 
 int64_t BytesOf(const SDL_Surface* s) {
@@ -76,7 +78,7 @@ struct Texture::Private {
         if (t.vector_ && t.region_.width > 0) {
             // A part of the picture: its own document, rasterised at the part's size.
             const Rect& r = t.region_;
-            std::string part = sdl::SvgRegion(*bytes, r.x, r.y, r.width, r.height);
+            std::string part = sdl::SvgRegion(*bytes, r.x, r.y, r.width, r.height, t.part_);
             if (part.empty()) {
                 *error = "cannot read the picture's size";
                 return false;
@@ -169,7 +171,7 @@ TexturePtr Texture::Load(std::string_view nameOrPath, int rasterWidth, int raste
     return t;
 }
 
-TexturePtr Texture::Region(const TexturePtr& picture, Rect rect) {
+TexturePtr Texture::Region(const TexturePtr& picture, Rect rect, std::string_view part) {
     if (!picture || !picture->followsDraws() || picture->region_.width > 0) return nullptr;
     const float w = static_cast<float>(picture->width_), h = static_cast<float>(picture->height_);
     const float x0 = std::clamp(std::round(rect.x), 0.0f, w);
@@ -180,12 +182,13 @@ TexturePtr Texture::Region(const TexturePtr& picture, Rect rect) {
     auto& cache = Cache();
     const std::string key = Key(picture->path_, 0, 0) + "|" + std::to_string(int(x0)) + "," +
                             std::to_string(int(y0)) + "," + std::to_string(int(x1 - x0)) + "," +
-                            std::to_string(int(y1 - y0));
+                            std::to_string(int(y1 - y0)) + "|" + std::string(part);
     if (auto it = cache.byKey.find(key); it != cache.byKey.end()) return it->second;
     TexturePtr t(new Texture());
     t->path_ = picture->path_;
     t->vector_ = true;
     t->region_ = {x0, y0, x1 - x0, y1 - y0};
+    t->part_ = part;
     t->width_ = static_cast<int>(x1 - x0);
     t->height_ = static_cast<int>(y1 - y0);
     // The picture was read and checked when it was loaded: this part is rasterised when drawn.
@@ -350,7 +353,23 @@ void Texture::Replan() const {
     ++version_;  // the renderer's copy is of the old size
 }
 
+void Texture::DropIdle(const Texture* drawing) {
+    for (auto& [key, t] : Cache().byKey) {
+        if (t.get() == drawing || t->path_.empty() || t->placeholder_) continue;
+        if (!(Time::unscaledTimeAsDouble() - t->lastDraw_ > IDLE_SECONDS)) continue;
+        // Not drawn for long (the opening's pictures, a closed panel): the file gives the same
+        // pixels again if it is drawn once more.
+        if (t->gpu_) t->SetGpuTexture(t->gpuGeneration_, nullptr);
+        if (t->surface_) t->SetSurface(nullptr);
+    }
+}
+
 void Texture::NoteDrawScale(float screenPerLogical) const {
+    lastDraw_ = Time::unscaledTimeAsDouble();
+    if (Time::frameCount() >= g_sweptFrame + SWEEP_FRAMES) {
+        g_sweptFrame = Time::frameCount();
+        DropIdle(this);
+    }
     if (!followsDraws() || !(screenPerLogical > 0)) return;
     // The smallest level that is not drawn enlarged (within 2%), the screen's scale at most.
     const float relative = screenPerLogical / rasterScale_;

@@ -30,8 +30,10 @@
 //
 // Memory. A picture loaded from a file keeps its decoded pixels only until a renderer has its
 // own copy: then they are dropped, and decoded again from the file if they are needed once
-// more (another renderer, ReadPixels, a new raster scale). Pictures made from bytes or pixels
-// keep theirs. SurfaceBytes() and GpuBytes() count what all live textures hold.
+// more (another renderer, ReadPixels, a new raster scale). Such a picture that is not drawn for
+// IDLE_SECONDS (the opening's pictures, a closed panel) gives back its renderer's copy as well,
+// and is made again from the file when it is next drawn. Pictures made from bytes or
+// pixels keep theirs. SurfaceBytes() and GpuBytes() count what all live textures hold.
 //
 // Failures (missing or corrupt file) are logged as errors naming the path. Load and FromBytes
 // then return nullptr; Sprite::Load turns that into the magenta placeholder.
@@ -65,10 +67,11 @@ public:
     // Just `rect` (logical pixels, clipped to the picture) of a picture that follows the screen
     // (an SVG file loaded without a raster size), as a texture of its own: rasterised alone, at
     // the size it is drawn, on its first draw (see "Drawn size"), so a sheet of poses holds
-    // only the poses shown, each no larger than it is shown. Cached by picture and rect.
-    // nullptr for any other picture (PNG, fixed raster size, from bytes) or an empty rect:
-    // those are drawn as a part of the whole.
-    static TexturePtr Region(const TexturePtr& picture, Rect rect);
+    // only the poses shown, each no larger than it is shown. When an element directly inside
+    // the SVG's root has the id `part`, only that element is drawn in it (and only its shapes
+    // cost time). Cached by picture, rect and part. nullptr for any other picture (PNG, fixed
+    // raster size, from bytes) or an empty rect: those are drawn as a part of the whole.
+    static TexturePtr Region(const TexturePtr& picture, Rect rect, std::string_view part = {});
     static TexturePtr Placeholder();  // 64x64 magenta: what a missing picture shows
     static TexturePtr White();        // 4x4 white: solid quads and tinted fills
 
@@ -118,9 +121,13 @@ private:
     void SetSurface(SDL_Surface* s) const;  // takes it; frees and uncounts the old one
     bool followsDraws() const;  // an SVG file rasterised at the screen's (and the draws') size
     void Replan() const;        // drops the pixels; the next use rasterises at the new size
+    static void DropIdle(const Texture* drawing);  // see "Memory"
     static constexpr float DRAW_LEVELS[] = {0.25f, 0.35355339f, 0.5f, 0.70710678f, 1.0f};
     static constexpr int STEADY_DRAWS = 30;
     static constexpr float MAX_EXACT_LEVEL = 1.25f;
+    static constexpr double IDLE_SECONDS = 10;
+    static constexpr uint64_t SWEEP_FRAMES = 60;
+    mutable double lastDraw_ = 0;  // Time::unscaledTime of its last draw
     mutable SDL_Surface* surface_ = nullptr;
     mutable int rasterW_ = 0, rasterH_ = 0;  // of the pixels, held or not
     mutable SDL_Texture* gpu_ = nullptr;
@@ -136,7 +143,8 @@ private:
     mutable float steadyScale_ = 0;  // the scale of the last draws (relative to the screen's)
     mutable int steadyDraws_ = 0;    // how many draws in a row were at it
     std::string path_;
-    Rect region_;  // of the file's picture (logical pixels); empty: all of it
+    Rect region_;       // of the file's picture (logical pixels); empty: all of it
+    std::string part_;  // the id of the element the region shows alone; "": all in it
     bool vector_ = false;
     bool placeholder_ = false;
 };

@@ -767,7 +767,9 @@ def atlas(character):
     for i, name in enumerate(names):
         cx = GUTTER + (i % COLS) * (cw + GUTTER)
         cy = GUTTER + (i // COLS) * (ch + GUTTER)
-        s.add(group(character.draw(poses[name]), transform=tr(cx + cw / 2, cy + ch - FEET_MARGIN)))
+        # Each cell's group is named after its frame: the game rasterises a frame from its group
+        # alone (a pose costs what it draws, not what the whole atlas draws).
+        s.add(group(character.draw(poses[name]), transform=tr(cx + cw / 2, cy + ch - FEET_MARGIN), id=name))
         frames.append({"name": name, "x": cx, "y": cy, "w": cw, "h": ch})
     return s, frames
 

@@ -95,8 +95,8 @@ def line(x1, y1, x2, y2, stroke, sw, cap="round", opacity=None):
                               paint(stroke=stroke, sw=sw, cap=cap, opacity=opacity))
 
 
-def group(children, transform=None, opacity=None):
-    a = attrs(transform=transform, opacity=opacity if opacity is not None and opacity < 1 else None)
+def group(children, transform=None, opacity=None, id=None):
+    a = attrs(id=id, transform=transform, opacity=opacity if opacity is not None and opacity < 1 else None)
     return "<g%s>%s</g>" % ((" " + a) if a else "", "".join(children))
 
 

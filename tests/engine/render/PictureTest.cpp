@@ -258,6 +258,66 @@ TEST(Pictures, SvgSheetPoseIsMadeAloneAtItsDrawnSize) {
     EXPECT_TRUE(rt::Near(shot.At(270 - 14, 480), Color::Black(), 0.05f));
 }
 
+// A frame whose name is the id of a group of the picture is made from that group alone: what
+// a neighbour paints into its cell is not in it (nor does its rasterising cost anything).
+TEST(Pictures, SvgSheetFrameIsMadeFromTheGroupOfItsName) {
+    Harness h;
+    const std::string dir = h.dataDir();
+    ASSERT_TRUE(Files::WriteText(dir + "/cells.svg", R"svg(<?xml version="1.0"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 200 100">
+<defs><linearGradient id="g"><stop offset="0" stop-color="#0000ff"/><stop offset="1" stop-color="#0000ff"/></linearGradient></defs>
+<!-- "left" spills 10 px into the cell of "right" -->
+<g id="right"><rect x="100" y="0" width="100" height="100" fill="url(#g)"/></g>
+<g id="left" transform="translate(0 0)"><rect x="0" y="0" width="120" height="100" fill="#ff0000"/></g>
+</svg>)svg"));
+    ASSERT_TRUE(Files::WriteText(dir + "/cells.json", R"({"image": "cells.svg", "frames": [
+        {"name": "left", "x": 0, "y": 0, "w": 50, "h": 50},
+        {"name": "right", "x": 50, "y": 0, "w": 50, "h": 50},
+        {"name": "unnamed", "x": 50, "y": 0, "w": 50, "h": 50}]})"));
+    auto sheet = SpriteSheet::Load(dir + "/cells.json");
+    ASSERT_NE(sheet, nullptr);
+    struct Case {
+        const char* frame;
+        Color atLeftEdge;
+    } cases[] = {
+        {"left", Color::Red()},
+        {"right", Color::Blue()},   // its own group only: the gradient from <defs> kept
+        {"unnamed", Color::Red()},  // no group of that name: all the picture in its cell
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const PixelImage px = sheet->Get(c.frame)->texture()->ReadPixels();
+        ASSERT_EQ(px.width, 50);
+        EXPECT_TRUE(rt::Near(px.At(1, 25), c.atLeftEdge, 0.05f));
+        EXPECT_TRUE(rt::Near(px.At(40, 25),
+                             c.frame == std::string("left") ? Color::Red() : Color::Blue(), 0.05f));
+    }
+}
+
+// A picture from a file that is not drawn for long gives its pixels back, and looks the same
+// when it is drawn again; pictures still drawn keep theirs.
+TEST(Pictures, PictureNotDrawnForLongIsMadeAgainWhenDrawn) {
+    Harness h;
+    auto* r = InstallOffscreenRenderer(h, 540, 960);
+    ASSERT_NE(r, nullptr);
+    Texture::ClearCache();
+    rt::MakeCamera(4.8f);  // 100 px per unit
+    auto* badge = rt::MakeSprite("badge", Sprite::Load(rt::Fixture("badge.svg")), {-1, 0});
+    rt::MakeSprite("still", rt::Solid(Color::Green(), 0.2f, 0.2f), {1, 0});  // drawn all along
+    h.Step(5);
+    const int64_t shown = Texture::GpuBytes();
+    const PixelImage before = r->ReadPixels();
+    badge->gameObject()->SetActive(false);
+    h.StepSeconds(9);
+    EXPECT_EQ(Texture::GpuBytes(), shown) << "not yet";
+    h.StepSeconds(3);
+    EXPECT_EQ(Texture::GpuBytes(), shown - 100 * 50 * 4) << "the badge's copy given back";
+    badge->gameObject()->SetActive(true);
+    h.Step();
+    EXPECT_EQ(Texture::GpuBytes(), shown);
+    EXPECT_EQ(r->ReadPixels().rgba, before.rgba);
+}
+
 // The logical size of an SVG is what it declares: width/height, else its viewBox.
 TEST(Pictures, SvgLogicalSizeFromItsDeclaredSize) {
     Harness h;
