@@ -207,7 +207,10 @@ void CheckCharacterController(Checker& ck, const engine::AnimatorController& c,
     for (const auto& clip : c.animationClips)
         for (const auto& track : clip->spriteTracks)
             for (const auto& key : track.keys)
-                if (!key.sprite || key.sprite->texture() != sheet.texture())
+                if (!key.sprite || std::none_of(sheet.frames().begin(), sheet.frames().end(),
+                                                [&](const engine::SpritePtr& f) {
+                                                    return f->texture() == key.sprite->texture();
+                                                }))
                     ck.Fail(where, "clip \"" + clip->name + "\" shows \"" + key.name +
                                        "\", not a frame of the character's sheet");
 }
