@@ -10,6 +10,15 @@
 
 using namespace engine;
 
+namespace {
+// The reference screen (540x960, raster scale 1) drawn offscreen, with no picture cached yet.
+SdlRenderer* ReferenceScreen(Harness& h) {
+    auto* r = InstallOffscreenRenderer(h, 540, 960);
+    Texture::ClearCache();
+    return r;
+}
+}  // namespace
+
 TEST(Capture, FrameToPngAndBackIsExactAndJpgIsClose) {
     Harness h;
     auto* r = InstallOffscreenRenderer(h, 120, 80);
@@ -120,9 +129,8 @@ TEST(Pictures, SvgIsRasterisedForTheScreenButKeepsItsLogicalSize) {
 // makes it finer, a smaller one changes nothing; what is drawn stays the picture.
 TEST(Pictures, SvgIsRasterisedAtTheSizeItIsDrawn) {
     Harness h;
-    auto* r = InstallOffscreenRenderer(h, 540, 960);  // the reference screen: scale 1
+    auto* r = ReferenceScreen(h);
     ASSERT_NE(r, nullptr);
-    Texture::ClearCache();
     rt::MakeCamera(4.8f);  // 100 px per unit
     auto tex = Texture::Load(rt::Fixture("badge.svg"));
     ASSERT_NE(tex, nullptr);
@@ -155,9 +163,8 @@ TEST(Pictures, SvgIsRasterisedAtTheSizeItIsDrawn) {
 // only after a long stillness; one that keeps changing size stays on its levels.
 TEST(Pictures, SvgHeldAtOneSizeIsMadeAtExactlyThatSize) {
     Harness h;
-    auto* r = InstallOffscreenRenderer(h, 540, 960);
+    auto* r = ReferenceScreen(h);
     ASSERT_NE(r, nullptr);
-    Texture::ClearCache();
     rt::MakeCamera(4.8f);  // 100 px per unit
     auto tex = Texture::Load(rt::Fixture("badge.svg"));
     ASSERT_NE(tex, nullptr);
@@ -237,9 +244,8 @@ TEST(Pictures, SpriteSheetFramesByNameInFileOrder) {
 // sheet as a whole is never rasterised at the screen's scale.
 TEST(Pictures, SvgSheetPoseIsMadeAloneAtItsDrawnSize) {
     Harness h;
-    auto* r = InstallOffscreenRenderer(h, 540, 960);
+    auto* r = ReferenceScreen(h);
     ASSERT_NE(r, nullptr);
-    Texture::ClearCache();
     auto text = Files::ReadText(rt::Fixture("sheet.json"));
     ASSERT_TRUE(text);
     const int64_t before = Texture::GpuBytes() + Texture::SurfaceBytes();
@@ -298,9 +304,8 @@ TEST(Pictures, SvgSheetFrameIsMadeFromTheGroupOfItsName) {
 // when it is drawn again; pictures still drawn keep theirs.
 TEST(Pictures, PictureNotDrawnForLongIsMadeAgainWhenDrawn) {
     Harness h;
-    auto* r = InstallOffscreenRenderer(h, 540, 960);
+    auto* r = ReferenceScreen(h);
     ASSERT_NE(r, nullptr);
-    Texture::ClearCache();
     rt::MakeCamera(4.8f);  // 100 px per unit
     auto* badge = rt::MakeSprite("badge", Sprite::Load(rt::Fixture("badge.svg")), {-1, 0});
     rt::MakeSprite("still", rt::Solid(Color::Green(), 0.2f, 0.2f), {1, 0});  // drawn all along
