@@ -257,7 +257,6 @@ bool SdlRenderer::MakeSurfaceRenderer(int width, int height) {
         LiveSet().erase(generation_);
     }
     if (surface_) SDL_FreeSurface(surface_);
-    covers_.clear();  // the old renderer's textures went with it
     surface_ = surface;
     renderer_ = renderer;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -363,14 +362,13 @@ SDL_Texture* SdlRenderer::GpuTexture(const Texture* t) {
     }
     SDL_SetTextureBlendMode(g, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(g, SDL_ScaleModeLinear);
-    covers_.erase(g);  // a texture that had this address is gone
-    if (auto cover = PictureCover::Of(pixels)) {
-        SDL_SetTextureUserData(g, cover.get());
-        covers_[g] = std::move(cover);
-    } else if (IsOpaque(pixels)) {
+    // The tile map lives exactly as long as this copy: the picture holds it with the copy.
+    std::shared_ptr<const PictureCover> cover = PictureCover::Of(pixels);
+    if (cover)
+        SDL_SetTextureUserData(g, const_cast<PictureCover*>(cover.get()));
+    else if (IsOpaque(pixels))
         SDL_SetTextureUserData(g, const_cast<char*>(&OPAQUE_TAG));
-    }
-    t->SetGpuTexture(generation_, g, bytes);
+    t->SetGpuTexture(generation_, g, bytes, std::move(cover));
     return g;
 }
 

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -103,9 +102,6 @@ private:
     } clear_{0, 0, 0, 255};
     PixelImage lastFrame_;
     std::shared_ptr<Texture> white_;
-    // Which tiles of each large picture are empty, opaque or see-through (by the renderer's
-    // texture; an entry outlives its texture until the address is used again).
-    std::unordered_map<SDL_Texture*, std::unique_ptr<PictureCover>> covers_;
     struct Run {
         int x0, x1, y0, y1;  // tiles, ends excluded
         uint8_t kind;

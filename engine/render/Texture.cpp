@@ -33,6 +33,11 @@ std::atomic<int64_t> g_surfaceBytes{0}, g_gpuBytes{0};
 uint64_t g_sweptFrame = 0;  // the frame of the last look for pictures not drawn for long
 std::atomic<int> g_live{0};
 
+// Pixels along one side of a picture `logical` pixels long, rasterised at `scale`.
+int RasterSide(float logical, float scale) {
+    return std::max(1, static_cast<int>(std::lround(logical * scale)));
+}
+
 int64_t BytesOf(const SDL_Surface* s) {
     return s ? int64_t(s->h) * s->pitch : 0;
 }
@@ -85,8 +90,7 @@ struct Texture::Private {
             }
             if (!again) t.rasterScale_ = Cache().svgScale;
             const float k = t.rasterScale_ * t.level_;
-            const int rw = std::max(1, static_cast<int>(std::lround(t.width_ * k)));
-            const int rh = std::max(1, static_cast<int>(std::lround(t.height_ * k)));
+            const int rw = RasterSide(float(t.width_), k), rh = RasterSide(float(t.height_), k);
             s = sdl::Decode({reinterpret_cast<const uint8_t*>(part.data()), part.size()}, rw, rh,
                             error);
         } else if (t.vector_) {
@@ -105,8 +109,8 @@ struct Texture::Private {
                 // The same pixels again come at the scale they were made at.
                 if (!again) t.rasterScale_ = Cache().svgScale;
                 const float k = t.rasterScale_ * t.level_;
-                rw = std::max(1, static_cast<int>(std::lround(nw * k)));
-                rh = std::max(1, static_cast<int>(std::lround(nh * k)));
+                rw = RasterSide(float(nw), k);
+                rh = RasterSide(float(nh), k);
             }
             if (natural && rw == natural->w && rh == natural->h) {
                 s = std::move(natural);
@@ -210,8 +214,7 @@ TexturePtr Texture::FromBytes(std::span<const uint8_t> bytes, std::string_view l
     bool svg = sdl::LooksLikeSvg(bytes);
     float k = Cache().svgScale;
     if (svg && std::fabs(k - 1) > 1e-3f) {  // rasterised for the screen, as Load does
-        int rw = std::max(1, static_cast<int>(std::lround(w * k)));
-        int rh = std::max(1, static_cast<int>(std::lround(h * k)));
+        const int rw = RasterSide(float(w), k), rh = RasterSide(float(h), k);
         if (auto sized = sdl::Decode(bytes, rw, rh, &error)) s = std::move(sized);
     }
     auto t = Private::Make(std::move(s), w, h);
@@ -348,8 +351,8 @@ bool Texture::followsDraws() const {
 void Texture::Replan() const {
     const float k = rasterScale_ * level_;
     SetSurface(nullptr);
-    rasterW_ = std::max(1, static_cast<int>(std::lround(width_ * k)));
-    rasterH_ = std::max(1, static_cast<int>(std::lround(height_ * k)));
+    rasterW_ = RasterSide(float(width_), k);
+    rasterH_ = RasterSide(float(height_), k);
     ++version_;  // the renderer's copy is of the old size
 }
 
@@ -407,10 +410,12 @@ SDL_Texture* Texture::gpuTexture(uint64_t generation) const {
     return nullptr;
 }
 
-void Texture::SetGpuTexture(uint64_t generation, SDL_Texture* t, int64_t bytes) const {
+void Texture::SetGpuTexture(uint64_t generation, SDL_Texture* t, int64_t bytes,
+                            std::shared_ptr<const void> data) const {
     if (gpu_ && SdlRenderer::IsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
     g_gpuBytes -= gpuBytes_;
     gpu_ = t;
+    gpuData_ = t ? std::move(data) : nullptr;
     gpuBytes_ = t ? bytes : 0;
     g_gpuBytes += gpuBytes_;
     gpuGeneration_ = generation;

@@ -107,7 +107,9 @@ public:
     SDL_Surface* surface() const;
     SDL_Texture* gpuTexture(uint64_t rendererGeneration) const;
     // `bytes`: what the renderer's copy holds. A picture from a file drops its pixels then.
-    void SetGpuTexture(uint64_t rendererGeneration, SDL_Texture* t, int64_t bytes = 0) const;
+    // `data`: what the renderer keeps about that copy, held exactly as long as the copy.
+    void SetGpuTexture(uint64_t rendererGeneration, SDL_Texture* t, int64_t bytes = 0,
+                       std::shared_ptr<const void> data = {}) const;
     uint64_t version() const { return version_; }  // bumps when the surface is replaced
     // The renderer draws this picture at `screenPerLogical` screen pixels per logical pixel
     // (infinity: at an unknown size, so at the screen's scale); see "Drawn size".
@@ -132,6 +134,7 @@ private:
     mutable int rasterW_ = 0, rasterH_ = 0;  // of the pixels, held or not
     mutable SDL_Texture* gpu_ = nullptr;
     mutable int64_t gpuBytes_ = 0;
+    mutable std::shared_ptr<const void> gpuData_;  // the renderer's, about gpu_
     mutable uint64_t gpuGeneration_ = 0;
     mutable uint64_t gpuVersion_ = 0;
     mutable uint64_t version_ = 1;
