@@ -4,6 +4,8 @@
 // pictures, and the backend client over a fake transport for the banner replies.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -28,7 +30,11 @@ namespace promo_test {
 inline std::string PictureBytes(engine::Color c = engine::Color(0.2f, 0.6f, 1.0f, 1.0f), int w = 64,
                                 int h = 10) {
     engine::PixelImage img(w, h, c);
-    const std::string tmp = "/tmp/brindle-promo-picture.png";
+    // A name of this process and call alone: test programs run side by side, and the server's
+    // threads may ask for two pictures at once.
+    static std::atomic<int> calls{0};
+    const std::string tmp = "/tmp/brindle-promo-picture-" + std::to_string(getpid()) + "-" +
+                            std::to_string(calls++) + ".png";
     std::string out;
     if (img.SavePNG(tmp)) {
         std::FILE* f = std::fopen(tmp.c_str(), "rb");
