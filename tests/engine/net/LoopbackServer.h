@@ -22,7 +22,10 @@ public:
         // connections already, so this only orders start and stop.
         while (!server_.is_running()) std::this_thread::yield();
     }
-    ~LoopbackServer() {
+    ~LoopbackServer() { Stop(); }
+    // Lets held handlers go, stops listening and waits until no handler runs any more: a
+    // fixture whose handlers read its own members calls this before those members go.
+    void Stop() {
         Release();
         server_.stop();
         if (thread_.joinable()) thread_.join();

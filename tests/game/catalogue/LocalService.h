@@ -154,6 +154,14 @@ public:
             {"audio",
              {audio("inst", id + "_Inst.mp3", inst), audio("voices", id + "_Voices.mp3", voices)}}};
     }
+    // The handlers read the members below: they finish (a slow one let go) before those go.
+    ~LocalService() {
+        LiftAll();
+        server.Stop();
+    }
+    LocalService(const LocalService&) = delete;
+    LocalService& operator=(const LocalService&) = delete;
+
     void AddSong(const std::string& id) {
         for (const char* suffix : {"", "-easy", "-hard"}) charts[id + suffix] = Chart(id + suffix);
         if (std::find(songs.begin(), songs.end(), id) == songs.end()) songs.push_back(id);
